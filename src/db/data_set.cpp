@@ -1,0 +1,625 @@
+#include "db/data_set.h"
+
+#include <algorithm>
+
+#include "db/connection.h"
+#include "db/error.h"
+#include "db/sql_names.h"
+#include "db/transaction.h"
+
+namespace db {
+
+namespace {
+
+const std::vector<Column> kNoColumns;
+
+bool startsWithIgnoreCase(std::string_view text, std::string_view prefix, bool ignoreCase) {
+    if (prefix.size() > text.size()) return false;
+    return ignoreCase ? equalsIgnoreCase(text.substr(0, prefix.size()), prefix) : text.substr(0, prefix.size()) == prefix;
+}
+
+bool matches(const Value& field, const Value& wanted, LocateOptions options) {
+    if (wanted.isNull() || field.isNull()) return wanted.isNull() && field.isNull();
+    if (wanted.kind() == Value::Kind::Text || field.kind() == Value::Kind::Text) {
+        const std::string a = field.asString(), b = wanted.asString();
+        if (options.partialKey) return startsWithIgnoreCase(a, b, options.caseInsensitive);
+        return options.caseInsensitive ? equalsIgnoreCase(a, b) : a == b;
+    }
+    if (field == wanted) return true;
+    try {
+        return field.asDouble() == wanted.asDouble();
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// COMMENT ON kinds of the system tables whose rows carry RDB$DESCRIPTION.
+struct CommentTarget {
+    std::string_view table;
+    std::string_view kind;
+    std::string_view nameColumn;
+    std::string_view ownerColumn;  // COLUMN rel.field, PARAMETER proc.param
+};
+
+constexpr CommentTarget kCommentTargets[] = {
+    {"RDB$RELATIONS", "TABLE", "RDB$RELATION_NAME", ""},
+    {"RDB$RELATION_FIELDS", "COLUMN", "RDB$FIELD_NAME", "RDB$RELATION_NAME"},
+    {"RDB$INDICES", "INDEX", "RDB$INDEX_NAME", ""},
+    {"RDB$TRIGGERS", "TRIGGER", "RDB$TRIGGER_NAME", ""},
+    {"RDB$PROCEDURES", "PROCEDURE", "RDB$PROCEDURE_NAME", ""},
+    {"RDB$PROCEDURE_PARAMETERS", "PARAMETER", "RDB$PARAMETER_NAME", "RDB$PROCEDURE_NAME"},
+    {"RDB$FIELDS", "DOMAIN", "RDB$FIELD_NAME", ""},
+    {"RDB$EXCEPTIONS", "EXCEPTION", "RDB$EXCEPTION_NAME", ""},
+    {"RDB$GENERATORS", "SEQUENCE", "RDB$GENERATOR_NAME", ""},
+    {"RDB$FUNCTIONS", "EXTERNAL FUNCTION", "RDB$FUNCTION_NAME", ""},
+    {"RDB$ROLES", "ROLE", "RDB$ROLE_NAME", ""},
+};
+
+const CommentTarget* commentTarget(std::string_view table) {
+    for (const auto& t : kCommentTargets)
+        if (equalsIgnoreCase(t.table, table)) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+DataSet::DataSet(std::string name, Connection& connection, Transaction* transaction)
+    : name_(std::move(name)),
+      connection_(&connection),
+      transaction_(transaction ? transaction : &connection.defaultTransaction()) {
+    connection_->registerDataSet(this);
+}
+
+DataSet::~DataSet() {
+    for (DataSet* d : details_) d->master_ = nullptr;
+    if (master_) std::erase(master_->details_, this);
+    statement_.reset();
+    if (connection_) connection_->unregisterDataSet(this);
+}
+
+void DataSet::connectionGone() {
+    statement_.reset();
+    connection_ = nullptr;
+}
+
+std::string DataSet::sqlText() const {
+    std::string out;
+    for (size_t i = 0; i < sql_.size(); ++i) {
+        if (i) out += '\n';
+        out += sql_[i];
+    }
+    return out;
+}
+
+void DataSet::setSql(std::vector<std::string> lines) {
+    if (isOpen()) close();
+    statement_.reset();
+    sql_ = std::move(lines);
+}
+
+void DataSet::setMaster(DataSet* master) {
+    if (master_) std::erase(master_->details_, this);
+    master_ = master;
+    if (master_) master_->details_.push_back(this);
+}
+
+void DataSet::setGeneratorField(std::string column, std::string generator) {
+    generatorColumn_ = std::move(column);
+    generatorName_ = std::move(generator);
+}
+
+void DataSet::setParameter(std::string_view name, const Value& value) {
+    const std::string upper = toUpperAscii(name);
+    for (auto& [n, v] : explicitParameters_) {
+        if (n == upper) {
+            v = value;
+            return;
+        }
+    }
+    explicitParameters_.emplace_back(upper, value);
+}
+
+Value DataSet::parameter(std::string_view name) const {
+    const std::string upper = toUpperAscii(name);
+    for (const auto& [n, v] : explicitParameters_)
+        if (n == upper) return v;
+    return {};
+}
+
+// --- life ---------------------------------------------------------------------------------------
+
+void DataSet::prepare() {
+    if (!connection_) throw Error("The data set " + name_ + " has lost its connection");
+    if (sql_.empty()) throw Error("The data set " + name_ + " has no SQL");
+    statement_ = std::make_unique<Statement>(*connection_, sqlText(), transaction_);
+    rowLength_ = statement_->rowLength();
+    keyIndexes_.clear();
+    for (const auto& k : keyColumns_) {
+        const int idx = statement_->columnIndex(k);
+        if (idx < 0) throw Error("The key column " + k + " is not a column of " + name_, statement_->sql());
+        keyIndexes_.push_back(idx);
+    }
+}
+
+void DataSet::computeParameterSources() {
+    masterColumnOfParameter_.clear();
+    for (const auto& p : statement_->parameterNames())
+        masterColumnOfParameter_.push_back(master_ && master_->isOpen() ? master_->columnIndex(p) : -1);
+}
+
+bool DataSet::bindParameters() {
+    const auto& names = statement_->parameterNames();
+    std::vector<Value> values;
+    values.reserve(names.size());
+    const bool fromMaster = master_ != nullptr;
+    if (fromMaster && (!master_->isOpen() || master_->current_ < 0)) return false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int mc = i < masterColumnOfParameter_.size() ? masterColumnOfParameter_[i] : -1;
+        values.push_back(mc >= 0 ? master_->value(mc) : parameter(names[i]));
+    }
+    for (size_t i = 0; i < names.size(); ++i) statement_->setParameter(names[i], values[i]);
+    boundParameters_ = std::move(values);
+    return true;
+}
+
+void DataSet::readRows() {
+    rows_.clear();
+    blobCache_.clear();
+    count_ = 0;
+    parametersBound_ = bindParameters();
+    if (!parametersBound_) return;
+    statement_->open();
+    const unsigned char* buf = statement_->rowBuffer();
+    while (statement_->fetch()) {
+        rows_.insert(rows_.end(), buf, buf + rowLength_);
+        ++count_;
+    }
+}
+
+void DataSet::open() {
+    if (isOpen()) return;
+    if (!statement_) prepare();
+    computeParameterSources();
+    try {
+        readRows();
+    } catch (...) {
+        statement_.reset();
+        throw;
+    }
+    state_ = DataSetState::Browse;
+    current_ = count_ ? 0 : -1;
+    bof_ = true;
+    eof_ = count_ == 0;
+    notify(DataSetEvent::Opened);
+}
+
+void DataSet::close() {
+    if (!isOpen()) return;
+    state_ = DataSetState::Inactive;
+    editValues_.clear();
+    modified_.clear();
+    statement_.reset();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    blobCache_.clear();
+    count_ = 0;
+    current_ = -1;
+    bof_ = eof_ = true;
+    notify(DataSetEvent::Closed);
+}
+
+void DataSet::rereadKeeping(const Bookmark* keep, long fallbackIndex) {
+    readRows();
+    long row = -1;
+    if (count_) {
+        if (keep && keep->valid) row = findBookmark(*keep);
+        if (row < 0) row = std::clamp<long>(fallbackIndex, 0, static_cast<long>(count_) - 1);
+    }
+    current_ = row;
+    bof_ = row <= 0;
+    eof_ = count_ == 0;
+    notify(DataSetEvent::Reread);
+}
+
+void DataSet::refresh() {
+    requireOpen();
+    if (state_ != DataSetState::Browse) cancel();
+    const Bookmark keep = bookmark();
+    rereadKeeping(&keep, current_);
+}
+
+void DataSet::masterEvent(DataSetEvent event) {
+    if (!isOpen()) return;
+    if (event == DataSetEvent::StateChanged || event == DataSetEvent::ValueChanged) return;
+    if (state_ != DataSetState::Browse) {
+        editValues_.clear();
+        modified_.clear();
+        state_ = DataSetState::Browse;
+    }
+    if (event == DataSetEvent::Opened) computeParameterSources();
+    if (event == DataSetEvent::Reread) {
+        // The master read its rows again: when it supplies the same values, keep our row.
+        const std::vector<Value> before = boundParameters_;
+        const bool wasBound = parametersBound_;
+        const Bookmark keep = bookmark();
+        const long index = current_;
+        readRows();
+        if (wasBound && parametersBound_ && boundParameters_ == before) {
+            long row = count_ ? findBookmark(keep) : -1;
+            if (row < 0 && count_) row = std::clamp<long>(index, 0, static_cast<long>(count_) - 1);
+            current_ = row;
+        } else {
+            current_ = count_ ? 0 : -1;
+        }
+    } else {
+        readRows();
+        current_ = count_ ? 0 : -1;
+    }
+    bof_ = current_ <= 0;
+    eof_ = count_ == 0;
+    notify(DataSetEvent::Reread);
+}
+
+void DataSet::notify(DataSetEvent event) {
+    for (DataSet* d : std::vector<DataSet*>(details_)) d->masterEvent(event);
+    if (listeners_.empty()) return;
+    const auto snapshot = listeners_;
+    for (const auto& [id, fn] : snapshot) {
+        const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; });
+        if (stillThere) fn(*this, event);
+    }
+}
+
+int DataSet::addListener(Listener listener) {
+    listeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void DataSet::removeListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+// --- navigation ---------------------------------------------------------------------------------
+
+void DataSet::requireOpen() const {
+    if (!isOpen()) throw Error("The data set " + name_ + " is not open");
+}
+
+void DataSet::requireBrowse(const char* what) const {
+    requireOpen();
+    if (state_ != DataSetState::Browse)
+        throw Error(std::string("Post or cancel the changes of ") + name_ + " before " + what);
+}
+
+void DataSet::setCurrent(long row) {
+    if (row == current_) return;
+    current_ = row;
+    notify(DataSetEvent::Scrolled);
+}
+
+void DataSet::first() {
+    requireBrowse("moving");
+    bof_ = true;
+    eof_ = count_ == 0;
+    setCurrent(count_ ? 0 : -1);
+}
+
+void DataSet::last() {
+    requireBrowse("moving");
+    eof_ = true;
+    bof_ = count_ == 0;
+    setCurrent(count_ ? static_cast<long>(count_) - 1 : -1);
+}
+
+void DataSet::next() {
+    requireBrowse("moving");
+    if (count_ == 0 || current_ + 1 >= static_cast<long>(count_)) {
+        eof_ = true;
+        return;
+    }
+    bof_ = false;
+    eof_ = false;
+    setCurrent(current_ + 1);
+}
+
+void DataSet::prior() {
+    requireBrowse("moving");
+    if (current_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    bof_ = false;
+    eof_ = false;
+    setCurrent(current_ - 1);
+}
+
+void DataSet::moveTo(long row) {
+    requireBrowse("moving");
+    if (row < 0 || row >= static_cast<long>(count_)) throw Error("Row " + std::to_string(row) + " is outside " + name_);
+    bof_ = row == 0;
+    eof_ = false;
+    setCurrent(row);
+}
+
+std::vector<Value> DataSet::keyValuesOf(size_t row) const {
+    std::vector<Value> keys;
+    keys.reserve(keyIndexes_.size());
+    for (int k : keyIndexes_) keys.push_back(statement_->decode(rowData(row), k));
+    return keys;
+}
+
+Bookmark DataSet::bookmark() const {
+    Bookmark b;
+    if (!isOpen() || current_ < 0) return b;
+    b.valid = true;
+    const size_t cur = static_cast<size_t>(current_);
+    if (keyIndexes_.empty()) {
+        b.ordinal = cur;
+        return b;
+    }
+    b.keys = keyValuesOf(cur);
+    for (size_t r = 0; r < cur; ++r)
+        if (keyValuesOf(r) == b.keys) ++b.ordinal;
+    return b;
+}
+
+long DataSet::findBookmark(const Bookmark& b) const {
+    if (!b.valid || !isOpen()) return -1;
+    if (keyIndexes_.empty() || b.keys.empty()) return b.ordinal < count_ ? static_cast<long>(b.ordinal) : -1;
+    size_t seen = 0;
+    for (size_t r = 0; r < count_; ++r) {
+        bool same = true;
+        for (size_t k = 0; k < keyIndexes_.size() && same; ++k)
+            same = statement_->decode(rowData(r), keyIndexes_[k]) == b.keys[k];
+        if (same && seen++ == b.ordinal) return static_cast<long>(r);
+    }
+    return -1;
+}
+
+bool DataSet::rowExists(const Bookmark& b) const { return findBookmark(b) >= 0; }
+
+void DataSet::gotoBookmark(const Bookmark& b) {
+    requireBrowse("moving");
+    const long row = findBookmark(b);
+    if (row < 0) {
+        std::string keys;
+        for (const auto& k : b.keys) keys += (keys.empty() ? "" : ", ") + k.asString();
+        throw Error("The row " + (keys.empty() ? std::to_string(b.ordinal + 1) : keys) + " is no longer in " + name_);
+    }
+    bof_ = row == 0;
+    eof_ = false;
+    setCurrent(row);
+}
+
+bool DataSet::locate(const std::vector<std::string>& columns, const std::vector<Value>& values, LocateOptions options) {
+    requireBrowse("locating");
+    if (columns.size() != values.size()) throw Error("locate needs one value per column");
+    std::vector<int> idx;
+    for (const auto& c : columns) {
+        const int i = columnIndex(c);
+        if (i < 0) throw Error("Unknown column \"" + c + "\" in " + name_);
+        idx.push_back(i);
+    }
+    for (size_t r = 0; r < count_; ++r) {
+        bool all = true;
+        for (size_t k = 0; k < idx.size() && all; ++k) all = matches(value(r, idx[k]), values[k], options);
+        if (all) {
+            bof_ = r == 0;
+            eof_ = false;
+            setCurrent(static_cast<long>(r));
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- fields -------------------------------------------------------------------------------------
+
+const std::vector<Column>& DataSet::columns() const { return statement_ ? statement_->columns() : kNoColumns; }
+
+int DataSet::columnIndex(std::string_view name) const { return statement_ ? statement_->columnIndex(name) : -1; }
+
+Value DataSet::value(std::string_view column) const {
+    const int idx = columnIndex(column);
+    if (idx < 0) {
+        if (!statement_) return {};
+        throw Error("Unknown column \"" + std::string(column) + "\" in " + name_);
+    }
+    return value(idx);
+}
+
+Value DataSet::value(int column) const {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return editValues_.at(static_cast<size_t>(column));
+    if (current_ < 0) return {};
+    return value(static_cast<size_t>(current_), column);
+}
+
+Value DataSet::value(size_t row, int column) const {
+    if (row >= count_ || column < 0 || static_cast<size_t>(column) >= columns().size())
+        throw Error("No such field in " + name_);
+    const Column& c = statement_->columns()[static_cast<size_t>(column)];
+    if (!c.isBlob()) return statement_->decode(rowData(row), column);
+    if (statement_->isNull(rowData(row), column)) return {};
+    const std::uint64_t key = row * columns().size() + static_cast<size_t>(column);
+    auto it = blobCache_.find(key);
+    if (it == blobCache_.end()) it = blobCache_.emplace(key, statement_->readBlob(rowData(row), column)).first;
+    return Value(it->second);
+}
+
+// --- editing ------------------------------------------------------------------------------------
+
+void DataSet::edit() {
+    requireBrowse("editing");
+    if (!live_) throw Error("The data set " + name_ + " is read-only");
+    if (current_ < 0) throw Error("The data set " + name_ + " has no row to edit");
+    const size_t n = columns().size();
+    editValues_.clear();
+    for (size_t i = 0; i < n; ++i) editValues_.push_back(value(static_cast<size_t>(current_), static_cast<int>(i)));
+    modified_.assign(n, false);
+    editOriginalKeys_ = keyValuesOf(static_cast<size_t>(current_));
+    state_ = DataSetState::Edit;
+    notify(DataSetEvent::StateChanged);
+}
+
+void DataSet::insert() {
+    requireBrowse("inserting");
+    if (!live_) throw Error("The data set " + name_ + " is read-only");
+    if (postMode_ == PostMode::CatalogComment) throw Error("Rows cannot be inserted into " + name_ + " here");
+    editValues_.assign(columns().size(), Value());
+    modified_.assign(columns().size(), false);
+    editOriginalKeys_.clear();
+    state_ = DataSetState::Insert;
+    if (onNewRecord) onNewRecord(*this);
+    notify(DataSetEvent::StateChanged);
+}
+
+void DataSet::setValue(std::string_view column, const Value& v) {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw Error("The data set " + name_ + " is not being edited");
+    const int idx = columnIndex(column);
+    if (idx < 0) throw Error("Unknown column \"" + std::string(column) + "\" in " + name_);
+    editValues_[static_cast<size_t>(idx)] = v;
+    modified_[static_cast<size_t>(idx)] = true;
+    notify(DataSetEvent::ValueChanged);
+}
+
+void DataSet::cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    editValues_.clear();
+    modified_.clear();
+    state_ = DataSetState::Browse;
+    notify(DataSetEvent::StateChanged);
+}
+
+std::string DataSet::whereKeys(const std::vector<Value>& keys, std::vector<Value>& params) const {
+    if (keyColumns_.empty()) throw Error("The data set " + name_ + " declares no key to write by");
+    std::string where;
+    for (size_t k = 0; k < keyColumns_.size(); ++k) {
+        where += k ? " AND " : " WHERE ";
+        const std::string col = quoteName(keyColumns_[k], connection_->dialect());
+        if (keys[k].isNull()) {
+            where += col + " IS NULL";
+        } else {
+            where += col + " = ?";
+            params.push_back(keys[k]);
+        }
+    }
+    return where;
+}
+
+void DataSet::postTable() {
+    if (keyTable_.empty()) throw Error("The data set " + name_ + " names no table to write to");
+    const int dialect = connection_->dialect();
+    const std::string table = quoteName(keyTable_, dialect);
+    const auto& cols = columns();
+    auto belongs = [&](const Column& c) { return c.relation.empty() || equalsIgnoreCase(c.relation, keyTable_); };
+
+    std::string sql;
+    std::vector<Value> params;
+    if (state_ == DataSetState::Insert) {
+        if (!generatorColumn_.empty()) {
+            const int g = columnIndex(generatorColumn_);
+            if (g >= 0 && editValues_[static_cast<size_t>(g)].isNull()) {
+                Statement gen(*connection_, "SELECT GEN_ID(" + quoteName(generatorName_, dialect) + ", 1) FROM RDB$DATABASE",
+                              transaction_);
+                gen.open();
+                if (!gen.fetch()) throw Error("The generator " + generatorName_ + " gave no value");
+                editValues_[static_cast<size_t>(g)] = gen.value(0);
+                gen.close();
+            }
+        }
+        std::string names, marks;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (!belongs(cols[i]) || editValues_[i].isNull()) continue;
+            names += (names.empty() ? "" : ", ") + quoteName(cols[i].name, dialect);
+            marks += marks.empty() ? "?" : ", ?";
+            params.push_back(editValues_[i]);
+        }
+        if (names.empty()) throw Error("The new row of " + name_ + " has no values");
+        sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+    } else {
+        std::string sets;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (!modified_[i] || !belongs(cols[i])) continue;
+            sets += (sets.empty() ? "" : ", ") + quoteName(cols[i].name, dialect) + " = ?";
+            params.push_back(editValues_[i]);
+        }
+        if (sets.empty()) return;  // nothing changed
+        sql = "UPDATE " + table + " SET " + sets + whereKeys(editOriginalKeys_, params);
+    }
+    Statement st(*connection_, sql, transaction_, false);
+    for (size_t i = 0; i < params.size(); ++i) st.setParameter(i, params[i]);
+    st.execute();
+}
+
+void DataSet::postCatalogComment() {
+    const CommentTarget* target = commentTarget(keyTable_);
+    if (!target) throw Error("Rows of " + (keyTable_.empty() ? name_ : keyTable_) + " cannot be changed here");
+    const auto& cols = columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (modified_[i] && !equalsIgnoreCase(cols[i].name, "RDB$DESCRIPTION"))
+            throw Error("Only the description of " + name_ + " can be changed here, not " + cols[i].name);
+    const int d = columnIndex("RDB$DESCRIPTION");
+    if (d < 0 || !modified_[static_cast<size_t>(d)]) return;
+
+    const int dialect = connection_->dialect();
+    std::string kind(target->kind);
+    if (kind == "TABLE") {
+        const int vb = columnIndex("RDB$VIEW_BLR");
+        if (vb >= 0 && !editValues_[static_cast<size_t>(vb)].isNull()) kind = "VIEW";
+    }
+    std::string object;
+    if (!target->ownerColumn.empty())
+        object = quoteName(value(target->ownerColumn).asString(), dialect) + ".";
+    object += quoteName(value(target->nameColumn).asString(), dialect);
+    const Value& text = editValues_[static_cast<size_t>(d)];
+    const std::string sql = "COMMENT ON " + kind + " " + object + " IS " +
+                            (text.isNull() || text.asString().empty() ? std::string("NULL") : quoteText(text.asString()));
+    connection_->execute(sql, transaction_);
+}
+
+void DataSet::post() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (beforePost) beforePost(*this);
+    if (postMode_ == PostMode::CatalogComment) postCatalogComment(); else postTable();
+    if (transaction_->autoCommit()) transaction_->commitRetaining();
+
+    // Re-read so that the row shows what the database holds, and stay on it.
+    Bookmark keep;
+    keep.valid = true;
+    for (const auto& k : keyColumns_) keep.keys.push_back(editValues_.at(static_cast<size_t>(columnIndex(k))));
+    if (keyColumns_.empty()) {
+        keep.ordinal = current_ < 0 ? 0 : static_cast<size_t>(current_);
+        keep.keys.clear();
+    }
+    editValues_.clear();
+    modified_.clear();
+    state_ = DataSetState::Browse;
+    notify(DataSetEvent::StateChanged);
+    rereadKeeping(&keep, current_);
+    if (afterPost) afterPost(*this);
+}
+
+void DataSet::remove() {
+    requireBrowse("deleting");
+    if (!live_) throw Error("The data set " + name_ + " is read-only");
+    if (current_ < 0) throw Error("The data set " + name_ + " has no row to delete");
+    if (postMode_ == PostMode::CatalogComment) {
+        if (!equalsIgnoreCase(keyTable_, "RDB$GENERATORS")) throw Error("Rows of " + name_ + " cannot be deleted here");
+        connection_->execute("DROP GENERATOR " + quoteName(value("RDB$GENERATOR_NAME").asString(), connection_->dialect()),
+                             transaction_);
+    } else {
+        std::vector<Value> params;
+        const std::string sql =
+            "DELETE FROM " + quoteName(keyTable_, connection_->dialect()) + whereKeys(keyValuesOf(static_cast<size_t>(current_)), params);
+        Statement st(*connection_, sql, transaction_, false);
+        for (size_t i = 0; i < params.size(); ++i) st.setParameter(i, params[i]);
+        st.execute();
+    }
+    if (transaction_->autoCommit()) transaction_->commitRetaining();
+    rereadKeeping(nullptr, current_);
+    if (afterDelete) afterDelete(*this);
+}
+
+}  // namespace db

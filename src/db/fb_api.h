@@ -1,0 +1,48 @@
+#pragma once
+// Internal to src/db: access to Firebird's OO API and the translation of its failures into db::Error.
+// Nothing outside src/db includes this header.
+#include <firebird/Interface.h>
+
+#include <string>
+#include <string_view>
+
+#include "db/error.h"
+
+namespace db::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+// The dispatcher (one for the process; it routes to the embedded engine or to a server).
+Firebird::IProvider* provider();
+
+// Builds a db::Error from a status vector; statement is the SQL that failed, if any.
+Error makeError(const Firebird::IStatus* status, std::string_view statement = {});
+
+// A status wrapper for one call sequence. Errors surface as Firebird::FbException, which
+// guard() turns into db::Error.
+class Status {
+public:
+    Status() : status_(master()->getStatus()), wrapper_(status_) {}
+    ~Status() { status_->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
+    Firebird::ThrowStatusWrapper* get() { return &wrapper_; }
+
+private:
+    Firebird::IStatus* status_;
+    Firebird::ThrowStatusWrapper wrapper_;
+};
+
+// Runs f(status); a Firebird failure becomes db::Error carrying statement.
+template <class F>
+auto guard(std::string_view statement, F&& f) -> decltype(f(std::declval<Status&>())) {
+    Status st;
+    try {
+        return f(st);
+    } catch (const Firebird::FbException& e) {
+        throw makeError(e.getStatus(), statement);
+    }
+}
+
+}  // namespace db::fb

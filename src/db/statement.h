@@ -1,0 +1,111 @@
+#pragma once
+// A prepared statement: prepared once, executed many times with typed parameter values.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/value.h"
+
+namespace Firebird {
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}  // namespace Firebird
+
+namespace db {
+
+class Connection;
+class Transaction;
+
+// Column description of a result, with the layout of its field in the row buffer.
+struct Column {
+    std::string name;      // the alias (equal to the field name unless the query renames it)
+    std::string relation;  // the table it comes from, empty for expressions
+    unsigned type = 0;     // SQL_TEXT, SQL_VARYING, ... without the nullable bit
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;   // bytes
+    unsigned charSet = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    bool isBlob() const;
+    bool isTextBlob() const;
+};
+
+// SQL with ":NAME" parameters turned into "?" (quoted text and comments are left alone).
+struct ParsedSql {
+    std::string sql;                       // what the server sees
+    std::vector<std::string> markerNames;  // one per "?", upper case; empty for a plain "?"
+};
+ParsedSql parseNamedParameters(std::string_view sql);
+
+class Statement {
+public:
+    // Prepares sql in transaction (the connection's default transaction if null). With
+    // namedParameters, ":NAME" markers are parameters; without, the text reaches the server as is.
+    Statement(Connection& connection, std::string sql, Transaction* transaction = nullptr,
+              bool namedParameters = true);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    const std::string& sql() const { return sql_; }
+    bool isSelect() const { return isSelect_; }
+    Transaction& transaction() const { return transaction_; }
+
+    // Distinct parameter names in order of first use.
+    const std::vector<std::string>& parameterNames() const { return parameterNames_; }
+    bool hasParameter(std::string_view name) const;
+    size_t parameterCount() const { return markerNames_.size(); }
+    void setParameter(std::string_view name, const Value& value);  // every marker of that name
+    void setParameter(size_t index, const Value& value);           // the index-th "?"
+    void clearParameters();                                        // all NULL
+
+    // Runs a statement that returns no cursor (for a SELECT, the first row is fetched and dropped).
+    void execute();
+
+    // Cursor: open, then fetch() until it returns false (the cursor closes itself at the end).
+    void open();
+    bool fetch();
+    void close();
+    bool isCursorOpen() const { return cursor_ != nullptr; }
+
+    const std::vector<Column>& columns() const { return columns_; }
+    int columnIndex(std::string_view name) const;  // ignores ASCII case; -1 when absent
+    const unsigned char* rowBuffer() const { return outBuffer_.data(); }
+    unsigned rowLength() const { return static_cast<unsigned>(outBuffer_.size()); }
+
+    // The value of column col of the current row. Blob columns read their content (text as is).
+    Value value(int col) const;
+    Value value(std::string_view name) const;
+
+    // Decoding of one field from any row buffer laid out like this statement's rows.
+    bool isNull(const unsigned char* row, int col) const;
+    Value decode(const unsigned char* row, int col) const;  // blobs are read through the transaction
+    std::string readBlob(const unsigned char* row, int col) const;
+
+private:
+    void encodeParameters();
+    void writeBlobParameter(unsigned char* target, const std::string& text);
+
+    Connection& connection_;
+    Transaction& transaction_;
+    std::string sql_;
+    std::vector<std::string> markerNames_;
+    std::vector<std::string> parameterNames_;
+    std::vector<Value> parameters_;
+    bool isSelect_ = false;
+
+    Firebird::IStatement* statement_ = nullptr;
+    Firebird::IResultSet* cursor_ = nullptr;
+    Firebird::IMessageMetadata* inMeta_ = nullptr;
+    Firebird::IMessageMetadata* outMeta_ = nullptr;
+    std::vector<unsigned char> inBuffer_;
+    std::vector<unsigned char> outBuffer_;
+    std::vector<Column> inColumns_;
+    std::vector<Column> columns_;
+};
+
+}  // namespace db

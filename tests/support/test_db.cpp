@@ -1,0 +1,89 @@
+#include "support/test_db.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path p = fs::temp_directory_path() / ("kestrel-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        if (fs::create_directory(p)) {
+            path_ = p;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary directory");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string runIsql(const std::string& dbPath, const std::string& scriptText) {
+    TempDir work;
+    const std::string scriptFile = work.file("script.sql");
+    {
+        std::ofstream out(scriptFile);
+        out << scriptText << "\n";
+    }
+    // The embedded engine needs no password; a FIREBIRD variable pointing at a private server's
+    // configuration would make it use that server's security database, so it is dropped here.
+    std::string cmd = "env -u FIREBIRD isql-fb -b -q -user SYSDBA";
+    if (!dbPath.empty()) cmd += " '" + dbPath + "'";
+    cmd += " -i '" + scriptFile + "' 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run isql-fb");
+    std::string output;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) output.append(buf.data(), n);
+    const int status = pclose(pipe);
+    if (status != 0) throw std::runtime_error("isql-fb failed on " + dbPath + ":\n" + output);
+    return output;
+}
+
+void createDatabase(const std::string& dbPath, int dialect, const std::string& scriptText) {
+    std::ostringstream s;
+    s << "SET SQL DIALECT " << dialect << ";\n"
+      << "CREATE DATABASE '" << dbPath << "' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n"
+      << scriptText << "\nCOMMIT;\n";
+    runIsql({}, s.str());
+}
+
+void createDatabaseFromFixture(const std::string& dbPath, int dialect, const std::string& fixtureName) {
+    std::ifstream in(std::string(KESTREL_FIXTURES_DIR) + "/" + fixtureName);
+    if (!in) throw std::runtime_error("missing fixture " + fixtureName);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    createDatabase(dbPath, dialect, ss.str());
+}
+
+std::string copyEmployee(const TempDir& dir) {
+    const std::string target = dir.file("employee.fdb");
+    fs::copy_file(KESTREL_EMPLOYEE_DB, target, fs::copy_options::overwrite_existing);
+    return target;
+}
+
+std::string testServer() {
+    const char* s = std::getenv("KESTREL_TEST_SERVER");
+    return s ? s : "";
+}
+
+std::string testServerPassword() {
+    const char* s = std::getenv("KESTREL_TEST_PASSWORD");
+    return s ? s : "";
+}
+
+}  // namespace testsupport
