@@ -1,1 +1,19 @@
-int main() { return 0; }
+// kestrel: start-up only. No command line is read.
+#include <QApplication>
+#include <QMessageBox>
+
+#include "app/ui/kestrel_application.h"
+#include "db/error.h"
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("Kestrel");
+    QApplication::setApplicationVersion(KESTREL_VERSION);
+    try {
+        app::ui::KestrelApplication kestrel;
+        return kestrel.run();
+    } catch (const db::Error& e) {
+        QMessageBox::critical(nullptr, "Kestrel", QString::fromStdString(e.what()));
+        return 1;
+    }
+}

@@ -35,6 +35,10 @@ Connection::Connection() {
 }
 
 Connection::~Connection() {
+    // The hooks belong to an owner that is being destroyed too: they are not called at exit.
+    beforeConnect = nullptr;
+    afterConnect = nullptr;
+    beforeDisconnect = nullptr;
     try {
         disconnect();
     } catch (...) {

@@ -579,25 +579,61 @@ void DataSet::postCatalogComment() {
     connection_->execute(sql, transaction_);
 }
 
+void DataSet::writeEditBuffer(size_t row) {
+    unsigned char* target = rows_.data() + row * rowLength_;
+    const auto& cols = columns();
+    const size_t ncols = cols.size();
+    for (size_t i = 0; i < ncols; ++i) {
+        encodeField(cols[i], target, editValues_[i], {});
+        const std::uint64_t key = row * ncols + i;
+        // Blob fields of a posted row live in the cache: the row holds no blob id for them.
+        if (cols[i].isBlob()) {
+            if (editValues_[i].isNull()) blobCache_.erase(key); else blobCache_[key] = editValues_[i].asString();
+        }
+    }
+}
+
+void DataSet::shiftBlobCache(size_t fromRow, long delta) {
+    if (blobCache_.empty()) return;
+    const size_t ncols = columns().size();
+    std::unordered_map<std::uint64_t, std::string> moved;
+    for (auto& [key, text] : blobCache_) {
+        const size_t row = key / ncols;
+        if (row < fromRow) {
+            moved.emplace(key, std::move(text));
+        } else if (delta > 0 || row > fromRow) {
+            moved.emplace(key + static_cast<std::uint64_t>(delta * static_cast<long>(ncols)), std::move(text));
+        }
+    }
+    blobCache_ = std::move(moved);
+}
+
 void DataSet::post() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     if (beforePost) beforePost(*this);
     if (postMode_ == PostMode::CatalogComment) postCatalogComment(); else postTable();
     if (transaction_->autoCommit()) transaction_->commitRetaining();
 
-    // Re-read so that the row shows what the database holds, and stay on it.
-    Bookmark keep;
-    keep.valid = true;
-    for (const auto& k : keyColumns_) keep.keys.push_back(editValues_.at(static_cast<size_t>(columnIndex(k))));
-    if (keyColumns_.empty()) {
-        keep.ordinal = current_ < 0 ? 0 : static_cast<size_t>(current_);
-        keep.keys.clear();
+    // The posted row stays in the rows as it was written, also when it no longer matches the
+    // query (a new model is listed only once a user row names it); refresh() shows the query's view.
+    size_t row;
+    if (state_ == DataSetState::Insert) {
+        row = current_ < 0 ? count_ : static_cast<size_t>(current_);
+        rows_.insert(rows_.begin() + static_cast<long>(row * rowLength_), rowLength_, 0);
+        shiftBlobCache(row, 1);
+        ++count_;
+    } else {
+        row = static_cast<size_t>(current_);
     }
+    writeEditBuffer(row);
     editValues_.clear();
     modified_.clear();
     state_ = DataSetState::Browse;
+    current_ = static_cast<long>(row);
+    bof_ = row == 0;
+    eof_ = false;
     notify(DataSetEvent::StateChanged);
-    rereadKeeping(&keep, current_);
+    notify(DataSetEvent::Reread);
     if (afterPost) afterPost(*this);
 }
 
@@ -618,7 +654,14 @@ void DataSet::remove() {
         st.execute();
     }
     if (transaction_->autoCommit()) transaction_->commitRetaining();
-    rereadKeeping(nullptr, current_);
+    const size_t row = static_cast<size_t>(current_);
+    rows_.erase(rows_.begin() + static_cast<long>(row * rowLength_), rows_.begin() + static_cast<long>((row + 1) * rowLength_));
+    shiftBlobCache(row, -1);
+    --count_;
+    current_ = count_ ? std::min<long>(current_, static_cast<long>(count_) - 1) : -1;
+    bof_ = current_ <= 0;
+    eof_ = count_ == 0;
+    notify(DataSetEvent::Reread);
     if (afterDelete) afterDelete(*this);
 }
 

@@ -9,6 +9,9 @@
 //   re-reads whenever the master moves, is re-read, closes or opens. While the master is closed or
 //   has no row the detail is open and empty. Its statement is prepared once per open.
 // - Opening an open data set does nothing. Opening while the connection is disconnected connects it.
+// - A live data set writes a posted row to the database and keeps it in its rows as written, at the
+//   row it was inserted before or edited on, even when it no longer matches the query; a deleted row
+//   leaves the rows. refresh() brings back the query's own view.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -164,6 +167,8 @@ private:
     const unsigned char* rowData(size_t row) const { return rows_.data() + row * rowLength_; }
     std::vector<Value> keyValuesOf(size_t row) const;
     long findBookmark(const Bookmark& bookmark) const;
+    void writeEditBuffer(size_t row);
+    void shiftBlobCache(size_t fromRow, long delta);
     void postTable();
     void postCatalogComment();
     std::string whereKeys(const std::vector<Value>& keys, std::vector<Value>& params) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "db/connection.h"
 #include "db/fb_api.h"
@@ -219,83 +220,97 @@ void Statement::writeBlobParameter(unsigned char* target, const std::string& tex
     });
 }
 
+void encodeField(const Column& c, unsigned char* message, const Value& v,
+                 const std::function<void(unsigned char*, const std::string&)>& writeBlob) {
+    unsigned char* p = message + c.offset;
+    if (v.isNull() || c.type == SQL_NULL) {
+        store<ISC_SHORT>(message + c.nullOffset, v.isNull() ? -1 : 0);
+        return;
+    }
+    store<ISC_SHORT>(message + c.nullOffset, 0);
+    auto tooLong = [&](size_t size) {
+        return Error("The value for " + (c.name.empty() ? std::string("a parameter") : c.name) + " is " +
+                     std::to_string(size) + " bytes long; at most " + std::to_string(c.length) + " fit");
+    };
+    switch (c.type) {
+        case SQL_TEXT: {
+            const std::string s = v.asString();
+            if (s.size() > c.length) throw tooLong(s.size());
+            std::memcpy(p, s.data(), s.size());
+            std::memset(p + s.size(), c.charSet == kOctets ? 0 : ' ', c.length - s.size());
+            break;
+        }
+        case SQL_VARYING: {
+            const std::string s = v.asString();
+            if (s.size() > c.length) throw tooLong(s.size());
+            store<ISC_USHORT>(p, static_cast<ISC_USHORT>(s.size()));
+            std::memcpy(p + 2, s.data(), s.size());
+            break;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            Scaled s = v.kind() == Value::Kind::Double
+                           ? Scaled{static_cast<std::int64_t>(std::llround(v.asDouble() * std::pow(10.0, -c.scale))), c.scale}
+                           : v.asScaled();
+            const std::int64_t x = rescale(s, c.scale);
+            if (c.type == SQL_SHORT) {
+                if (x < INT16_MIN || x > INT16_MAX) throw Error("Value out of range: " + v.asString());
+                store<ISC_SHORT>(p, static_cast<ISC_SHORT>(x));
+            } else if (c.type == SQL_LONG) {
+                if (x < INT32_MIN || x > INT32_MAX) throw Error("Value out of range: " + v.asString());
+                store<ISC_LONG>(p, static_cast<ISC_LONG>(x));
+            } else {
+                store<ISC_INT64>(p, x);
+            }
+            break;
+        }
+        case SQL_FLOAT: store<float>(p, static_cast<float>(v.asDouble())); break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: store<double>(p, v.asDouble()); break;
+        case SQL_TIMESTAMP: {
+            Timestamp ts = v.asTimestamp();
+            ISC_TIMESTAMP t;
+            t.timestamp_date = fb::util()->encodeDate(static_cast<unsigned>(ts.date.year), static_cast<unsigned>(ts.date.month),
+                                                      static_cast<unsigned>(ts.date.day));
+            t.timestamp_time = fb::util()->encodeTime(static_cast<unsigned>(ts.time.hour), static_cast<unsigned>(ts.time.minute),
+                                                      static_cast<unsigned>(ts.time.second), static_cast<unsigned>(ts.time.fraction));
+            store(p, t);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            Date d = v.asDate();
+            store<ISC_DATE>(p, fb::util()->encodeDate(static_cast<unsigned>(d.year), static_cast<unsigned>(d.month),
+                                                      static_cast<unsigned>(d.day)));
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            Time t = v.asTime();
+            store<ISC_TIME>(p, fb::util()->encodeTime(static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
+                                                      static_cast<unsigned>(t.second), static_cast<unsigned>(t.fraction)));
+            break;
+        }
+        case SQL_BOOLEAN: store<FB_BOOLEAN>(p, v.asBool() ? FB_TRUE : FB_FALSE); break;
+        case SQL_BLOB:
+            if (writeBlob) {
+                writeBlob(p, v.asString());
+            } else {
+                std::memset(p, 0, sizeof(ISC_QUAD));
+            }
+            break;
+        default:
+            throw Error("Values of SQL type " + std::to_string(c.type) + " are not supported");
+    }
+}
+
 void Statement::encodeParameters() {
     for (size_t i = 0; i < inColumns_.size(); ++i) {
-        const Column& c = inColumns_[i];
-        const Value& v = parameters_[i];
-        unsigned char* p = inBuffer_.data() + c.offset;
-        if (v.isNull() || c.type == SQL_NULL) {
-            store<ISC_SHORT>(inBuffer_.data() + c.nullOffset, v.isNull() ? -1 : 0);
-            continue;
-        }
-        store<ISC_SHORT>(inBuffer_.data() + c.nullOffset, 0);
-        auto tooLong = [&](size_t size) {
-            return Error("The value for parameter " + std::to_string(i + 1) + " is " + std::to_string(size) +
-                             " bytes long; the statement accepts at most " + std::to_string(c.length),
-                         sql_);
-        };
-        switch (c.type) {
-            case SQL_TEXT: {
-                const std::string s = v.asString();
-                if (s.size() > c.length) throw tooLong(s.size());
-                std::memcpy(p, s.data(), s.size());
-                std::memset(p + s.size(), c.charSet == kOctets ? 0 : ' ', c.length - s.size());
-                break;
-            }
-            case SQL_VARYING: {
-                const std::string s = v.asString();
-                if (s.size() > c.length) throw tooLong(s.size());
-                store<ISC_USHORT>(p, static_cast<ISC_USHORT>(s.size()));
-                std::memcpy(p + 2, s.data(), s.size());
-                break;
-            }
-            case SQL_SHORT:
-            case SQL_LONG:
-            case SQL_INT64: {
-                Scaled s = v.kind() == Value::Kind::Double
-                               ? Scaled{static_cast<std::int64_t>(std::llround(v.asDouble() * std::pow(10.0, -c.scale))), c.scale}
-                               : v.asScaled();
-                const std::int64_t x = rescale(s, c.scale);
-                if (c.type == SQL_SHORT) {
-                    if (x < INT16_MIN || x > INT16_MAX) throw Error("Parameter value out of range: " + v.asString(), sql_);
-                    store<ISC_SHORT>(p, static_cast<ISC_SHORT>(x));
-                } else if (c.type == SQL_LONG) {
-                    if (x < INT32_MIN || x > INT32_MAX) throw Error("Parameter value out of range: " + v.asString(), sql_);
-                    store<ISC_LONG>(p, static_cast<ISC_LONG>(x));
-                } else {
-                    store<ISC_INT64>(p, x);
-                }
-                break;
-            }
-            case SQL_FLOAT: store<float>(p, static_cast<float>(v.asDouble())); break;
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT: store<double>(p, v.asDouble()); break;
-            case SQL_TIMESTAMP: {
-                Timestamp ts = v.asTimestamp();
-                ISC_TIMESTAMP t;
-                t.timestamp_date = fb::util()->encodeDate(static_cast<unsigned>(ts.date.year), static_cast<unsigned>(ts.date.month),
-                                                          static_cast<unsigned>(ts.date.day));
-                t.timestamp_time = fb::util()->encodeTime(static_cast<unsigned>(ts.time.hour), static_cast<unsigned>(ts.time.minute),
-                                                          static_cast<unsigned>(ts.time.second), static_cast<unsigned>(ts.time.fraction));
-                store(p, t);
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                Date d = v.asDate();
-                store<ISC_DATE>(p, fb::util()->encodeDate(static_cast<unsigned>(d.year), static_cast<unsigned>(d.month),
-                                                          static_cast<unsigned>(d.day)));
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                Time t = v.asTime();
-                store<ISC_TIME>(p, fb::util()->encodeTime(static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
-                                                          static_cast<unsigned>(t.second), static_cast<unsigned>(t.fraction)));
-                break;
-            }
-            case SQL_BOOLEAN: store<FB_BOOLEAN>(p, v.asBool() ? FB_TRUE : FB_FALSE); break;
-            case SQL_BLOB: writeBlobParameter(p, v.asString()); break;
-            default:
-                throw Error("Parameters of SQL type " + std::to_string(c.type) + " are not supported", sql_);
+        try {
+            encodeField(inColumns_[i], inBuffer_.data(), parameters_[i],
+                        [this](unsigned char* target, const std::string& text) { writeBlobParameter(target, text); });
+        } catch (const Error& e) {
+            if (!e.statement().empty()) throw;
+            throw Error(std::string(e.what()) + " (parameter " + std::to_string(i + 1) + ")", sql_);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A prepared statement: prepared once, executed many times with typed parameter values.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ struct Column {
 };
 
 // SQL with ":NAME" parameters turned into "?" (quoted text and comments are left alone).
+// Writes v into a message buffer laid out by c (a parameter or a row of a result). A blob field is
+// written through writeBlob, or left as a zero id when writeBlob is empty. Throws db::Error.
+void encodeField(const Column& c, unsigned char* message, const Value& v,
+                 const std::function<void(unsigned char*, const std::string&)>& writeBlob);
+
 struct ParsedSql {
     std::string sql;                       // what the server sees
     std::vector<std::string> markerNames;  // one per "?", upper case; empty for a plain "?"

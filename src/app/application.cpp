@@ -1,0 +1,86 @@
+#include "app/application.h"
+
+#include "app/ib_master_dm.h"
+#include "catalog/constraints_dm.h"
+#include "catalog/dependencies_dm.h"
+#include "catalog/functions_dm.h"
+#include "catalog/indexes_dm.h"
+#include "catalog/mixed_dm.h"
+#include "catalog/procedures_dm.h"
+#include "catalog/relations_dm.h"
+#include "catalog/trigger_dm.h"
+#include "catalog/user_data_dm.h"
+#include "catalog/views_dm.h"
+#include "db/error.h"
+#include "designer/virtual_data_dm.h"
+#include "querybuilder/querys_dm.h"
+#include "snippets/macros_dm.h"
+
+namespace app {
+
+TIbMasterDM* IbMasterDM = nullptr;
+catalog::TRelationsDM* RelationsDM = nullptr;
+designer::TVirtualDataDM* VirtualDataDM = nullptr;
+catalog::TViewsDM* ViewsDM = nullptr;
+catalog::TFunctionsDM* FunctionsDM = nullptr;
+catalog::TTriggerDM* TriggerDM = nullptr;
+catalog::TProceduresDM* ProceduresDM = nullptr;
+catalog::TIndexesDM* IndexesDM = nullptr;
+catalog::TConstraintsDM* ConstraintsDM = nullptr;
+catalog::TMixedDM* MixedDM = nullptr;
+catalog::TUserDataDM* UserDataDM = nullptr;
+catalog::TDependenciesDM* DependenciesDM = nullptr;
+snippets::TMacrosDM* MacrosDM = nullptr;
+querybuilder::TQuerysDM* QuerysDM = nullptr;
+
+namespace {
+
+template <class T, class... Args>
+T* create(std::unique_ptr<T>& owner, T*& global, Args&&... args) {
+    owner = std::make_unique<T>(std::forward<Args>(args)...);
+    global = owner.get();
+    return global;
+}
+
+}  // namespace
+
+Application::Application() {
+    if (IbMasterDM) throw db::Error("Only one Kestrel application can exist at a time");
+    // All data sets are closed when created; nothing connects before the login.
+    TIbMasterDM* master = create(ibMaster_, IbMasterDM);
+    db::Connection& catalogDb = master->DefaultDatabase;
+    create(relations_, RelationsDM, catalogDb);
+    create(virtualData_, VirtualDataDM);
+    create(views_, ViewsDM, catalogDb);
+    create(functions_, FunctionsDM, catalogDb);
+    create(trigger_, TriggerDM, catalogDb);
+    create(procedures_, ProceduresDM, catalogDb);
+    create(indexes_, IndexesDM, catalogDb);
+    create(constraints_, ConstraintsDM, catalogDb);
+    create(mixed_, MixedDM, catalogDb);
+    create(userData_, UserDataDM, catalogDb);
+    create(dependencies_, DependenciesDM, catalogDb);
+    create(macros_, MacrosDM, master->IBModellConnection);
+    create(querys_, QuerysDM);
+}
+
+Application::~Application() {
+    // The data modules go first (their data sets unregister from the connections), the
+    // central module with its connections last.
+    querys_.reset(); QuerysDM = nullptr;
+    macros_.reset(); MacrosDM = nullptr;
+    dependencies_.reset(); DependenciesDM = nullptr;
+    userData_.reset(); UserDataDM = nullptr;
+    mixed_.reset(); MixedDM = nullptr;
+    constraints_.reset(); ConstraintsDM = nullptr;
+    indexes_.reset(); IndexesDM = nullptr;
+    procedures_.reset(); ProceduresDM = nullptr;
+    trigger_.reset(); TriggerDM = nullptr;
+    functions_.reset(); FunctionsDM = nullptr;
+    views_.reset(); ViewsDM = nullptr;
+    virtualData_.reset(); VirtualDataDM = nullptr;
+    relations_.reset(); RelationsDM = nullptr;
+    ibMaster_.reset(); IbMasterDM = nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,71 @@
+#pragma once
+// The singletons of a run, created once in a fixed order and reached through one global reference
+// each. The references are non-owning pointers into an Application, so that a test can build a
+// fresh one over a fresh database; the main window (the last singleton) is created by the window
+// layer right after the Application.
+#include <memory>
+
+namespace catalog {
+class TRelationsDM;
+class TViewsDM;
+class TFunctionsDM;
+class TTriggerDM;
+class TProceduresDM;
+class TIndexesDM;
+class TConstraintsDM;
+class TMixedDM;
+class TUserDataDM;
+class TDependenciesDM;
+}  // namespace catalog
+namespace designer { class TVirtualDataDM; }
+namespace snippets { class TMacrosDM; }
+namespace querybuilder { class TQuerysDM; }
+
+namespace app {
+
+class TIbMasterDM;
+
+// Global references; null while no Application exists.
+extern TIbMasterDM* IbMasterDM;
+extern catalog::TRelationsDM* RelationsDM;
+extern designer::TVirtualDataDM* VirtualDataDM;
+extern catalog::TViewsDM* ViewsDM;
+extern catalog::TFunctionsDM* FunctionsDM;
+extern catalog::TTriggerDM* TriggerDM;
+extern catalog::TProceduresDM* ProceduresDM;
+extern catalog::TIndexesDM* IndexesDM;
+extern catalog::TConstraintsDM* ConstraintsDM;
+extern catalog::TMixedDM* MixedDM;
+extern catalog::TUserDataDM* UserDataDM;
+extern catalog::TDependenciesDM* DependenciesDM;
+extern snippets::TMacrosDM* MacrosDM;
+extern querybuilder::TQuerysDM* QuerysDM;
+
+class Application {
+public:
+    // Creates the data modules in their order and sets the global references. Only one may exist.
+    Application();
+    // Drops the connections with their owners (nothing is written) and clears the references.
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+private:
+    // Declared in creation order; destroyed in reverse.
+    std::unique_ptr<TIbMasterDM> ibMaster_;
+    std::unique_ptr<catalog::TRelationsDM> relations_;
+    std::unique_ptr<designer::TVirtualDataDM> virtualData_;
+    std::unique_ptr<catalog::TViewsDM> views_;
+    std::unique_ptr<catalog::TFunctionsDM> functions_;
+    std::unique_ptr<catalog::TTriggerDM> trigger_;
+    std::unique_ptr<catalog::TProceduresDM> procedures_;
+    std::unique_ptr<catalog::TIndexesDM> indexes_;
+    std::unique_ptr<catalog::TConstraintsDM> constraints_;
+    std::unique_ptr<catalog::TMixedDM> mixed_;
+    std::unique_ptr<catalog::TUserDataDM> userData_;
+    std::unique_ptr<catalog::TDependenciesDM> dependencies_;
+    std::unique_ptr<snippets::TMacrosDM> macros_;
+    std::unique_ptr<querybuilder::TQuerysDM> querys_;
+};
+
+}  // namespace app

@@ -1,0 +1,106 @@
+#pragma once
+// The central data module: the three connections, the model repository data sets, the login state
+// and the operations that concern the whole run (opening and closing the catalog, saving and
+// restoring positions around a reconnect).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/page_index.h"
+#include "db/connection.h"
+#include "db/data_set.h"
+#include "db/transaction.h"
+
+namespace app {
+
+// Process-wide login values, empty at start; filled by the login dialog.
+struct LoginState {
+    std::string userName;  // MODELLUSER.USRNAME of the user who logged in
+    std::string password;
+    std::string role;      // ROLESTRING of that user's row
+    int accessLevel = 0;   // 10 administrator, 7 normal, 4 read only
+};
+
+enum AccessLevel { alAdmin = 10, alNormal = 7, alReadOnly = 4 };
+
+// The backup tool that backup and restore would run, or empty when none is available. Looks for
+// "gbak", "gbak.exe" and "gbak32.dll" in dir, then for "gbak" on PATH.
+std::string FindBackupTool(const std::string& dir);
+
+class TIbMasterDM {
+public:
+    TIbMasterDM();
+    ~TIbMasterDM();
+    TIbMasterDM(const TIbMasterDM&) = delete;
+    TIbMasterDM& operator=(const TIbMasterDM&) = delete;
+
+    // --- components ---------------------------------------------------------------------------
+    db::Connection ScriptConnection;     // connected only while a script runs
+    db::Connection DefaultDatabase;      // every catalog data set reads through it
+    db::Connection IBModellConnection;   // the model repository
+    db::Transaction ScriptTransaction;
+    db::Transaction IbModellTransaction; // read committed, every posted row committed at once
+
+    db::DataSet tibModell;
+    db::DataSet ModellVersion;
+    db::DataSet ModellUser;
+    db::DataSet ModellChangen;
+    db::DataSet MaxRevision;
+    db::DataSet Submodell;
+    db::DataSet ModellEdges;
+    db::DataSet ModellVertices;
+
+    // --- state --------------------------------------------------------------------------------
+    LoginState Login;
+    bool BackupToolsAvailable = false;
+    bool ShowErrors = false;
+    std::string SavedWorkingDirectory;
+
+    // --- operations ---------------------------------------------------------------------------
+    void FreezePage(TPageIndex page);
+    void UnfreezePage(TPageIndex page);
+    void FreezeModell();
+    void UnFreezeModell();
+    void OpenAllIntrb();
+    void CloseAllIntrb();
+    void OpenDesignerTables();
+    void CloseDesignerTables();
+    void OpenModelTables();
+    void CloseModelTables();
+    void OpenPage(TPageIndex page);
+    int GetRevision();
+
+    // Drops every open cursor on both databases, runs work, and comes back with every data set
+    // open and on the row it was on, the model repository data sets included.
+    void Reconnect(const std::function<void()>& work);
+
+    // --- connection events --------------------------------------------------------------------
+    void DefaultDatabaseBeforeConnect();
+    void DefaultDatabaseAfterConnect();
+    void DefaultDatabaseBeforeDisconnect();
+    void IBModellConnectionAfterConnect();
+
+    // --- row rules of the repository ------------------------------------------------------------
+    void tibModellNewRecord();
+    void ModellVersionNewRecord();
+    void ModellVersionAfterPost();
+    void ModellUserNewRecord();
+    void SubmodellNewRecord();
+    void ModellVerticesNewRecord();
+
+    // SQL texts, one entry per stored line.
+    static const std::vector<std::string> kModellSql;
+    static const std::vector<std::string> kModellVersionSql;
+    static const std::vector<std::string> kModellUserSql;
+    static const std::vector<std::string> kModellChangenSql;
+    static const std::vector<std::string> kMaxRevisionSql;
+    static const std::vector<std::string> kSubmodellSql;
+    static const std::vector<std::string> kModellEdgesSql;
+    static const std::vector<std::string> kModellVerticesSql;
+
+private:
+    std::vector<db::DataSet*> modelDataSets();
+    std::vector<db::Bookmark> savedModell_;
+};
+
+}  // namespace app

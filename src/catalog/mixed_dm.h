@@ -1,0 +1,23 @@
+#pragma once
+// The catalog data module for domains, generators and exceptions. Its data sets come with the page that shows them; until
+// then its group operations have nothing to open, close, save or restore.
+namespace db { class Connection; }
+
+namespace catalog {
+
+class TMixedDM {
+public:
+    explicit TMixedDM(db::Connection& defaultDatabase) : connection_(defaultDatabase) {}
+
+    void OpenMixed() {}
+    void CloseMixed() {}
+    void FreezePage() {}
+    void UnfreezePage() {}
+
+    db::Connection& connection() const { return connection_; }
+
+private:
+    db::Connection& connection_;
+};
+
+}  // namespace catalog

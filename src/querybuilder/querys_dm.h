@@ -1,0 +1,12 @@
+#pragma once
+// The query builder's in-memory model of one SELECT statement. Its tables come with the builder.
+namespace querybuilder {
+
+class TQuerysDM {
+public:
+    TQuerysDM() = default;
+    void OpenAll() {}
+    void CloseAll() {}
+};
+
+}  // namespace querybuilder
