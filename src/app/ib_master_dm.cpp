@@ -17,6 +17,7 @@
 #include "catalog/trigger_dm.h"
 #include "catalog/user_data_dm.h"
 #include "catalog/views_dm.h"
+#include "db/statement.h"
 
 namespace app {
 
@@ -289,6 +290,16 @@ int TIbMasterDM::GetRevision() {
     if (MaxRevision.isOpen()) MaxRevision.refresh(); else MaxRevision.open();
     const db::Value v = MaxRevision.value("MXREV");
     MaxRevision.close();
+    return v.isNull() ? 0 : static_cast<int>(v.asInt());
+}
+
+int TIbMasterDM::GetRevision(int version) {
+    db::Statement st(IBModellConnection, MaxRevision.sqlText(), &IbModellTransaction);
+    st.setParameter("MODELLID", tibModell.value("MODELLID"));
+    st.setParameter("VERSION", version);
+    st.open();
+    const db::Value v = st.fetch() ? st.value(0) : db::Value();
+    st.close();
     return v.isNull() ? 0 : static_cast<int>(v.asInt());
 }
 

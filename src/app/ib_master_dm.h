@@ -69,6 +69,8 @@ public:
     void CloseModelTables();
     void OpenPage(TPageIndex page);
     int GetRevision();
+    // The highest revision of the given version of the current model (0 when it has none).
+    int GetRevision(int version);
 
     // Drops every open cursor on both databases, runs work, and comes back with every data set
     // open and on the row it was on, the model repository data sets included.

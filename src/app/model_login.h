@@ -1,0 +1,99 @@
+#pragma once
+// The login to the model repository and the opening of a model: what the login dialog's buttons do.
+// The dialog shows controls and calls these; whatever must be asked of the user goes through
+// LoginDialogs, so that the algorithms run the same under tests.
+#include <string>
+
+#include "db/value.h"
+
+namespace app {
+
+class TIbMasterDM;
+
+class LoginDialogs {
+public:
+    virtual ~LoginDialogs() = default;
+    // A Yes/No question; true for Yes.
+    virtual bool Confirm(const std::string& text) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The model properties dialog on the current model row (in edit mode); true when it closed with OK.
+    // editing: opened for an existing model, so version and revision are read-only.
+    virtual bool EditModelProperties(bool editing) = 0;
+};
+
+enum class LoginStage { Started, RepositoryConnected, ModelOpen };
+
+// Message and question texts of the login.
+inline constexpr const char* kUserUnknown = " User unknown ";
+inline constexpr const char* kCompleteUserData = "Dont forget to complete your User-data";
+inline constexpr const char* kRestoreQuestion1 =
+    "! Warning ! Restoring an other then the current Version may be conflict \r"
+    " with undo / upgrade protocol. Better you use the undo \r"
+    " capability to grade down. Process restoring ??";
+inline constexpr const char* kRestoreQuestion2 =
+    "After restoring the Modell will be changed in such a manner \r"
+    "that the current version and revision will be equaly to the \r"
+    "restored Version. Information will be lost and it is possible \r"
+    "that the undo / upgrade functions did not work properly. \r"
+    "Realy change current modell ? ";
+inline constexpr const char* kNewModellName = "New Modell";
+inline constexpr const char* kUnknownDbPath = "<unknown>";
+
+// The question asked before a missing local repository is created.
+std::string CreateRepositoryQuestion(const std::string& path);
+
+// Backup file of a model state: SAVEPATH, the file name of DBPATH without its extension, "_",
+// version, "_", revision, ".gbk". Both "/" and "\" separate directories in DBPATH.
+std::string BackupFileName(const std::string& savePath, const std::string& dbPath, int version, int revision);
+
+class ModelLogin {
+public:
+    ModelLogin(TIbMasterDM& master, LoginDialogs& dialogs);
+
+    LoginStage stage() const { return stage_; }
+
+    // Opening the dialog: every connection is dropped.
+    void Begin();
+    // "Connect": logs in to the repository and lists the user's models. A missing local repository
+    // is created after the user agrees; false when the user declined. Connection errors throw db::Error.
+    bool Connect(const std::string& user, const std::string& password, const std::string& role);
+    // Finds the typed user among the current model's users (exact comparison); " User unknown " otherwise.
+    bool IdentifyUser(const std::string& userText);
+    // "Open", "New", "New Version", "New Revision", "Delete", "Edit Model Properties".
+    // Each returns true when the model ended up open (Delete and Edit: when they did their work).
+    bool Open(const std::string& userText);
+    bool New(const std::string& userText);
+    bool NewVersion(const std::string& userText);
+    bool NewRevision(const std::string& userText);
+    bool Delete();
+    bool EditModelProperties();
+
+    // The common end of Open, New, New Version and New Revision.
+    void ConnectOpenDatabase();
+
+private:
+    void dropOpenDatabase();
+    void insertVersion(int version, int revision);
+
+    TIbMasterDM& m_;
+    LoginDialogs& dialogs_;
+    LoginStage stage_ = LoginStage::Started;
+};
+
+// --- the model properties dialog's work -----------------------------------------------------------
+
+// The directory of a database path followed by the separator it uses, then "Backup" and the separator.
+std::string DefaultBackupDirectory(const std::string& dbPath);
+// The directory of a file followed by the separator it uses.
+std::string DirectoryWithSeparator(const std::string& file);
+bool DirectoryExists(const std::string& dir);
+void CreateDirectories(const std::string& dir);  // throws db::Error
+inline constexpr const char* kCreateBackupDirQuestion = "Backup directory does not exists. Create ?";
+
+// OK of the properties dialog: connects to the current model row's database with the login
+// credentials, its server and protocol, then disconnects. false when anything failed.
+bool TestModelConnection(TIbMasterDM& master);
+// "New Database": creates the database of the current model row with the login credentials.
+void CreateModelDatabase(TIbMasterDM& master);
+
+}  // namespace app

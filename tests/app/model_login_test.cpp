@@ -1,0 +1,235 @@
+// Logging in to the repository and opening a model, with a double that answers as a user would.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "app/application.h"
+#include "app/ib_master_dm.h"
+#include "app/model_login.h"
+#include "app/repository_schema.h"
+#include "catalog/relations_dm.h"
+#include "db/error.h"
+#include "support/test_db.h"
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ScriptedDialogs : app::LoginDialogs {
+    std::deque<bool> answers;            // for Confirm, in order
+    std::vector<std::string> questions;  // what Confirm was asked
+    std::vector<std::string> messages;
+    std::function<bool(bool)> properties = [](bool) { return false; };
+    bool Confirm(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty()) throw std::runtime_error("unexpected question: " + text);
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool EditModelProperties(bool editing) override { return properties(editing); }
+};
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        repoPath = dir.file("Modell.gdb");
+        employee = copyEmployee(dir);
+        application = std::make_unique<app::Application>();
+        m = app::IbMasterDM;
+        m->IBModellConnection.databaseName = repoPath;
+        login = std::make_unique<app::ModelLogin>(*m, dialogs);
+        login->Begin();
+    }
+
+    // Repository with one model "Employee" for SYSDBA at version 0.0, made through "New".
+    void makeRepositoryWithModel() {
+        dialogs.answers = {true};  // create the repository
+        ASSERT_TRUE(login->Connect("SYSDBA", "pw", ""));
+        dialogs.properties = [this](bool editing) {
+            EXPECT_FALSE(editing);
+            m->tibModell.setValue("MODELLNAME", "Employee");
+            m->tibModell.setValue("DBPATH", employee);
+            return true;
+        };
+        ASSERT_TRUE(login->New("SYSDBA"));
+        dialogs.messages.clear();
+        dialogs.questions.clear();
+    }
+
+    int intValue(db::DataSet& ds, const char* col) { return static_cast<int>(ds.value(col).asInt()); }
+
+    TempDir dir;
+    std::string repoPath, employee;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<app::Application> application;
+    app::TIbMasterDM* m = nullptr;
+    std::unique_ptr<app::ModelLogin> login;
+};
+
+TEST_F(LoginTest, MissingRepositoryIsCreatedOnlyWhenTheUserAgrees) {
+    dialogs.answers = {false};
+    EXPECT_FALSE(login->Connect("SYSDBA", "pw", ""));
+    EXPECT_EQ(dialogs.questions.at(0), app::CreateRepositoryQuestion(repoPath));
+    EXPECT_FALSE(fs::exists(repoPath));
+    EXPECT_FALSE(m->IBModellConnection.isConnected());
+    EXPECT_EQ(login->stage(), app::LoginStage::Started);
+
+    dialogs.answers = {true};
+    EXPECT_TRUE(login->Connect("SYSDBA", "pw", ""));
+    EXPECT_TRUE(fs::exists(repoPath));
+    EXPECT_EQ(login->stage(), app::LoginStage::RepositoryConnected);
+    EXPECT_TRUE(m->tibModell.isOpen());
+    EXPECT_TRUE(m->tibModell.isEmpty()) << "a user without models sees none";
+    EXPECT_EQ(m->Login.password, "pw");
+}
+
+TEST_F(LoginTest, NewModelBelongsToTheUserAtLevel10AndOpensTheDatabase) {
+    makeRepositoryWithModel();
+    EXPECT_EQ(login->stage(), app::LoginStage::ModelOpen);
+    EXPECT_EQ(m->tibModell.text("MODELLNAME"), "Employee");
+    EXPECT_EQ(m->Login.userName, "SYSDBA");
+    EXPECT_EQ(m->Login.accessLevel, 10);
+    EXPECT_EQ(intValue(m->ModellUser, "ADMINR"), 10);
+    EXPECT_TRUE(m->DefaultDatabase.isConnected());
+    EXPECT_EQ(m->DefaultDatabase.databaseName, employee);
+    EXPECT_EQ(app::RelationsDM->Relations.rowCount(), 11u);
+    EXPECT_EQ(m->ModellVersion.rowCount(), 1u);
+}
+
+TEST_F(LoginTest, NewModelAsksToCompleteTheDataAndCancellingRemovesIt) {
+    dialogs.answers = {true};
+    ASSERT_TRUE(login->Connect("SYSDBA", "pw", ""));
+    EXPECT_FALSE(login->New("SYSDBA"));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Dont forget to complete your User-data"});
+    EXPECT_TRUE(m->tibModell.isEmpty());
+    m->tibModell.refresh();
+    EXPECT_TRUE(m->tibModell.isEmpty());
+    EXPECT_FALSE(m->DefaultDatabase.isConnected());
+}
+
+TEST_F(LoginTest, UserNamesAreComparedExactly) {
+    makeRepositoryWithModel();
+    login->Begin();
+    ASSERT_TRUE(login->Connect("SYSDBA", "pw", ""));
+    EXPECT_FALSE(login->Open("sysdba"));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{" User unknown "});
+    EXPECT_FALSE(m->DefaultDatabase.isConnected());
+    EXPECT_FALSE(login->NewVersion("sysdba"));
+    EXPECT_FALSE(login->NewRevision("sysdba"));
+    EXPECT_EQ(m->ModellVersion.rowCount(), 1u) << "nothing changed";
+}
+
+TEST_F(LoginTest, OpeningTheCurrentVersionConnectsAtOnce) {
+    makeRepositoryWithModel();
+    login->Begin();
+    ASSERT_TRUE(login->Connect("SYSDBA", "pw", ""));
+    ASSERT_TRUE(login->Open("SYSDBA"));
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(login->stage(), app::LoginStage::ModelOpen);
+    EXPECT_EQ(app::RelationsDM->Relations.text("RDB$RELATION_NAME"), "COUNTRY");
+}
+
+TEST_F(LoginTest, OlderRevisionAsksBothRestoreQuestions) {
+    makeRepositoryWithModel();
+    ASSERT_TRUE(login->NewRevision("SYSDBA"));  // 0.1 becomes current
+    EXPECT_EQ(intValue(m->tibModell, "REVISION"), 1);
+    ASSERT_TRUE(m->ModellVersion.locate({"VERSION", "REVISION"}, {0, 0}));
+
+    dialogs.answers = {false};
+    EXPECT_FALSE(login->Open("SYSDBA"));
+    EXPECT_EQ(dialogs.questions.back(), app::kRestoreQuestion1);
+    EXPECT_FALSE(m->DefaultDatabase.isConnected());
+
+    dialogs.answers = {true, false};
+    EXPECT_FALSE(login->Open("SYSDBA"));
+    EXPECT_EQ(dialogs.questions.back(), app::kRestoreQuestion2);
+    EXPECT_EQ(intValue(m->tibModell, "REVISION"), 1);
+
+    dialogs.answers = {true, true};
+    ASSERT_TRUE(login->Open("SYSDBA"));
+    EXPECT_EQ(intValue(m->tibModell, "VERSION"), 0);
+    EXPECT_EQ(intValue(m->tibModell, "REVISION"), 0);
+    EXPECT_TRUE(m->DefaultDatabase.isConnected());
+}
+
+TEST_F(LoginTest, NewVersionAndNewRevisionNumbering) {
+    makeRepositoryWithModel();
+    ASSERT_TRUE(login->NewRevision("SYSDBA"));  // 0.1
+    ASSERT_TRUE(login->NewRevision("SYSDBA"));  // 0.2
+    ASSERT_TRUE(login->NewVersion("SYSDBA"));   // 1.0
+    EXPECT_EQ(intValue(m->tibModell, "VERSION"), 1);
+    EXPECT_EQ(intValue(m->tibModell, "REVISION"), 0);
+    EXPECT_TRUE(m->ModellChangen.isEmpty());
+
+    // A new revision of the older version 0 follows that version's own highest revision.
+    ASSERT_TRUE(m->ModellVersion.locate({"VERSION", "REVISION"}, {0, 0}));
+    ASSERT_TRUE(login->NewRevision("SYSDBA"));
+    EXPECT_EQ(intValue(m->tibModell, "VERSION"), 0);
+    EXPECT_EQ(intValue(m->tibModell, "REVISION"), 3);
+    EXPECT_EQ(m->ModellVersion.rowCount(), 5u);
+}
+
+TEST_F(LoginTest, DeleteRemovesTheModelAndDropsTheDatabase) {
+    makeRepositoryWithModel();
+    ASSERT_TRUE(login->Delete());
+    EXPECT_FALSE(m->DefaultDatabase.isConnected());
+    EXPECT_EQ(login->stage(), app::LoginStage::RepositoryConnected);
+    m->tibModell.refresh();
+    EXPECT_TRUE(m->tibModell.isEmpty());
+}
+
+TEST_F(LoginTest, EditPropertiesPostsOnOkAndCancelsOtherwise) {
+    makeRepositoryWithModel();
+    dialogs.properties = [this](bool editing) {
+        EXPECT_TRUE(editing);
+        m->tibModell.setValue("MODELLNAME", "Renamed");
+        return false;
+    };
+    EXPECT_FALSE(login->EditModelProperties());
+    EXPECT_EQ(m->tibModell.text("MODELLNAME"), "Employee");
+    dialogs.properties = [this](bool) {
+        m->tibModell.setValue("MODELLNAME", "Renamed");
+        return true;
+    };
+    EXPECT_TRUE(login->EditModelProperties());
+    m->tibModell.refresh();
+    EXPECT_EQ(m->tibModell.text("MODELLNAME"), "Renamed");
+}
+
+TEST_F(LoginTest, PropertiesConnectionTestAndNewDatabase) {
+    makeRepositoryWithModel();
+    m->tibModell.edit();
+    EXPECT_TRUE(app::TestModelConnection(*m));
+    EXPECT_FALSE(m->DefaultDatabase.isConnected());
+    m->tibModell.setValue("DBPATH", dir.file("missing.fdb"));
+    EXPECT_FALSE(app::TestModelConnection(*m));
+    m->tibModell.setValue("IBPROTOCOL", 1);  // Net BEUI does not exist here
+    m->tibModell.setValue("DBPATH", employee);
+    EXPECT_FALSE(app::TestModelConnection(*m));
+    m->tibModell.setValue("IBPROTOCOL", 0);
+    m->tibModell.setValue("DBPATH", dir.file("fresh.fdb"));
+    app::CreateModelDatabase(*m);
+    EXPECT_TRUE(fs::exists(dir.file("fresh.fdb")));
+    EXPECT_TRUE(app::TestModelConnection(*m));
+    m->tibModell.cancel();
+}
+
+TEST(LoginPaths, BackupFileNamesAndDirectories) {
+    struct Case { const char* save; const char* db; int v, r; const char* expected; } cases[] = {
+        {"C:\\data\\Backup\\", "C:\\data\\shop.gdb", 2, 1, "C:\\data\\Backup\\shop_2_1.gbk"},
+        {"/srv/backup/", "/srv/db/shop.fdb", 0, 0, "/srv/backup/shop_0_0.gbk"},
+        {"/b/", "/srv/db/my.shop.fdb", 1, 3, "/b/my.shop_1_3.gbk"},
+        {"/b/", "/srv/db/noext", 1, 0, "/b/noext_1_0.gbk"},
+        {"", "shop.gdb", 0, 1, "shop_0_1.gbk"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::BackupFileName(c.save, c.db, c.v, c.r), c.expected) << c.db;
+    EXPECT_EQ(app::DefaultBackupDirectory("/srv/db/shop.fdb"), "/srv/db/Backup/");
+    EXPECT_EQ(app::DefaultBackupDirectory("C:\\data\\shop.gdb"), "C:\\data\\Backup\\");
+    EXPECT_EQ(app::DirectoryWithSeparator("/srv/b/file.gbk"), "/srv/b/");
+}
+
+}  // namespace
