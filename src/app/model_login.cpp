@@ -167,18 +167,27 @@ void ModelLogin::insertVersion(int version, int revision) {
     m_.ModellVersion.post();
 }
 
+void InsertModelRows(TIbMasterDM& m, const std::string& name, const std::string& dbPath, const std::string& user,
+                     int accessLevel, const std::string& role) {
+    m.tibModell.insert();
+    m.tibModell.setValue("MODELLNAME", name);
+    m.tibModell.setValue("DBPATH", dbPath);
+    m.tibModell.post();
+    m.ModellUser.insert();
+    m.ModellUser.setValue("MODELLID", m.tibModell.value("MODELLID"));
+    m.ModellUser.setValue("USRNAME", user);
+    m.ModellUser.setValue("ADMINR", accessLevel);
+    if (!role.empty()) m.ModellUser.setValue("ROLESTRING", role);
+    m.ModellUser.post();
+    m.ModellVersion.insert();
+    m.ModellVersion.setValue("VERSION", 0);
+    m.ModellVersion.setValue("REVISION", 0);
+    m.ModellVersion.post();
+}
+
 bool ModelLogin::New(const std::string& userText) {
     dropOpenDatabase();
-    m_.tibModell.insert();
-    m_.tibModell.setValue("MODELLNAME", kNewModellName);
-    m_.tibModell.setValue("DBPATH", kUnknownDbPath);
-    m_.tibModell.post();
-    m_.ModellUser.insert();
-    m_.ModellUser.setValue("MODELLID", m_.tibModell.value("MODELLID"));
-    m_.ModellUser.setValue("USRNAME", userText);
-    m_.ModellUser.setValue("ADMINR", static_cast<int>(alAdmin));
-    m_.ModellUser.post();
-    insertVersion(0, 0);
+    InsertModelRows(m_, kNewModellName, kUnknownDbPath, userText, alAdmin);
 
     m_.Login.userName = m_.ModellUser.text("USRNAME");
     m_.Login.accessLevel = intOf(m_.ModellUser.value("ADMINR"));

@@ -80,6 +80,11 @@ private:
     LoginStage stage_ = LoginStage::Started;
 };
 
+// Registers a model in the open repository (tibModell open for the user): the model row, its user
+// row and its first version row 0.0, as "New" makes them. The model row stays current.
+void InsertModelRows(TIbMasterDM& master, const std::string& name, const std::string& dbPath,
+                     const std::string& user, int accessLevel, const std::string& role = {});
+
 // --- the model properties dialog's work -----------------------------------------------------------
 
 // The directory of a database path followed by the separator it uses, then "Backup" and the separator.
