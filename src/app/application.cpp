@@ -60,6 +60,8 @@ Application::Application() {
     create(mixed_, MixedDM, catalogDb);
     create(userData_, UserDataDM, catalogDb);
     create(dependencies_, DependenciesDM, catalogDb);
+    // Until the view, trigger and procedure modules carry their data sets, those kinds list everything.
+    DependenciesDM->SetMasters({&RelationsDM->Relations, nullptr, nullptr, nullptr});
     create(macros_, MacrosDM, master->IBModellConnection);
     create(querys_, QuerysDM);
 }

@@ -1,5 +1,6 @@
 #include "catalog/relations_dm.h"
 
+#include "catalog/code_tables.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -109,16 +110,7 @@ void TRelationsDM::DataModuleCreate() {
     currentConstraintType_ = ctUnset;
 }
 
-std::string TRelationsDM::ConstraintTypeText(int type) {
-    switch (type) {
-        case ctPrimary: return "PRIMARY KEY";
-        case ctForeign: return "FOREIGN KEY";
-        case ctUnique: return "UNIQUE";
-        case ctCheck: return "CHECK";
-        case ctNotNull: return "NOT NULL";
-        default: return "";
-    }
-}
+std::string TRelationsDM::ConstraintTypeText(int type) { return codes::ConstraintTypeText(type); }
 
 void TRelationsDM::OpenRelationQuerys() {
     Relations.open();

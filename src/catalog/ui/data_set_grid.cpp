@@ -1,0 +1,99 @@
+#include "catalog/ui/data_set_grid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+#include "db/error.h"
+
+namespace catalog::ui {
+
+DataSetGrid::DataSetGrid(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+}
+
+DataSetModel* DataSetGrid::bind(db::DataSet& dataSet, std::vector<GridColumn> columns) {
+    auto* model = new DataSetModel(dataSet, std::move(columns), this);  // owned by the grid
+    setModel(model);
+    return model;
+}
+
+void DataSetGrid::setModel(QAbstractItemModel* model) {
+    auto* dataSetModel = qobject_cast<DataSetModel*>(model);
+    Q_ASSERT_X(!model || dataSetModel, "DataSetGrid::setModel", "a DataSetGrid shows a DataSetModel only");
+    if (model_) disconnect(model_, nullptr, this, nullptr);
+    if (selectionModel()) disconnect(selectionModel(), nullptr, this, nullptr);
+    model_ = dataSetModel;
+    QTableView::setModel(dataSetModel);
+    if (!model_) return;
+    connect(model_, &DataSetModel::currentRowChanged, this, &DataSetGrid::showCurrentRow);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { onCurrentIndexChanged(current); });
+    showCurrentRow(static_cast<int>(model_->dataSet().currentRow()));
+}
+
+bool DataSetGrid::dataSetCanMove() const {
+    return model_ && model_->dataSet().state() == db::DataSetState::Browse;
+}
+
+void DataSetGrid::showCurrentRow(int row) {
+    QScopedValueRollback guard(following_, true);
+    QItemSelectionModel* selection = selectionModel();
+    if (!model_ || !selection) return;
+    if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = model_->index(row, std::max(0, currentIndex().column()));
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void DataSetGrid::onCurrentIndexChanged(const QModelIndex& current) {
+    if (following_ || !model_ || !current.isValid()) return;
+    db::DataSet& ds = model_->dataSet();
+    if (current.row() == ds.currentRow()) return;
+    if (!dataSetCanMove()) {
+        showCurrentRow(static_cast<int>(ds.currentRow()));
+        return;
+    }
+    try {
+        ds.moveTo(current.row());
+    } catch (const db::Error& e) {
+        showCurrentRow(static_cast<int>(ds.currentRow()));
+        emit moveFailed(QString::fromStdString(e.what()));
+    }
+}
+
+QModelIndex DataSetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void DataSetGrid::keyboardSearch(const QString& search) {
+    if (dataSetCanMove()) QTableView::keyboardSearch(search);
+}
+
+// Clicks and drags that would select another row are swallowed while the data set cannot move,
+// so that the selection never shows a row other than the data set's.
+void DataSetGrid::mousePressEvent(QMouseEvent* event) {
+    if (!dataSetCanMove()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DataSetGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (!dataSetCanMove()) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+}  // namespace catalog::ui
