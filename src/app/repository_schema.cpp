@@ -94,6 +94,18 @@ const std::vector<std::string>& RepositorySchemaStatements() {
         "  \"REPLACE\" BLOB SUB_TYPE TEXT,\n"
         "  MAKROTYPE INTEGER NOT NULL,\n"
         "  CONSTRAINT PK_MAKROS PRIMARY KEY (MAKRO, MAKROTYPE))",
+        // The repository is shared: every user who logs in works on it through these tables.
+        "GRANT ALL ON TIBMODELL TO PUBLIC",
+        "GRANT ALL ON MODELVERSION TO PUBLIC",
+        "GRANT ALL ON MODELLUSER TO PUBLIC",
+        "GRANT ALL ON MODELLCHANGE TO PUBLIC",
+        "GRANT ALL ON SUBMODELL TO PUBLIC",
+        "GRANT ALL ON MODELLEDGES TO PUBLIC",
+        "GRANT ALL ON MODELLVERTICES TO PUBLIC",
+        "GRANT ALL ON SNIPPETS TO PUBLIC",
+        "GRANT ALL ON MAKROS TO PUBLIC",
+        "GRANT USAGE ON GENERATOR MODELLIDGEN TO PUBLIC",
+        "GRANT USAGE ON GENERATOR MODELLCHANGEGEN TO PUBLIC",
     };
     return statements;
 }

@@ -6,6 +6,7 @@
 
 #include "db/data_set.h"
 #include "db/fb_api.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace db {
@@ -45,6 +46,8 @@ Connection::~Connection() {
     }
     // Data sets outliving their connection must not call back into it.
     for (DataSet* ds : dataSets_) ds->connectionGone();
+    for (Statement* s : std::vector<Statement*>(statements_)) s->connectionGone();
+    statements_.clear();
     defaultTransaction_.reset();
 }
 
@@ -132,6 +135,8 @@ void Connection::disconnect() {
     if (beforeDisconnect) beforeDisconnect(*this);
     // Copies: closing a data set may unregister others.
     for (DataSet* ds : std::vector<DataSet*>(dataSets_)) ds->close();
+    // Statements that outlive the attachment give up their cursors and handles first.
+    for (Statement* s : std::vector<Statement*>(statements_)) s->releaseForDetach();
     for (Transaction* t : std::vector<Transaction*>(transactions_))
         t->endForDetach(t == defaultTransaction_.get());
     fb::Status st;
@@ -164,5 +169,7 @@ void Connection::registerDataSet(DataSet* ds) { dataSets_.push_back(ds); }
 void Connection::unregisterDataSet(DataSet* ds) { std::erase(dataSets_, ds); }
 void Connection::registerTransaction(Transaction* t) { transactions_.push_back(t); }
 void Connection::unregisterTransaction(Transaction* t) { std::erase(transactions_, t); }
+void Connection::registerStatement(Statement* s) { statements_.push_back(s); }
+void Connection::unregisterStatement(Statement* s) { std::erase(statements_, s); }
 
 }  // namespace db

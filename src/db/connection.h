@@ -11,6 +11,7 @@ namespace Firebird { class IAttachment; }
 namespace db {
 
 class DataSet;
+class Statement;
 class Transaction;
 
 // Stored as integers in the model repository; keep the values.
@@ -74,6 +75,8 @@ public:
     void unregisterDataSet(DataSet* ds);
     void registerTransaction(Transaction* t);
     void unregisterTransaction(Transaction* t);
+    void registerStatement(Statement* s);
+    void unregisterStatement(Statement* s);
 
 private:
     void readDialect();
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<Transaction> defaultTransaction_;
     std::vector<DataSet*> dataSets_;
     std::vector<Transaction*> transactions_;
+    std::vector<Statement*> statements_;
 };
 
 }  // namespace db

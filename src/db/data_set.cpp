@@ -231,11 +231,9 @@ void DataSet::refresh() {
 void DataSet::masterEvent(DataSetEvent event) {
     if (!isOpen()) return;
     if (event == DataSetEvent::StateChanged || event == DataSetEvent::ValueChanged) return;
-    if (state_ != DataSetState::Browse) {
-        editValues_.clear();
-        modified_.clear();
-        state_ = DataSetState::Browse;
-    }
+    // The master moved away from the row this detail's edit belonged to: the edit is dropped, and
+    // those who show it are told.
+    if (state_ != DataSetState::Browse) cancel();
     if (event == DataSetEvent::Opened) computeParameterSources();
     if (event == DataSetEvent::Reread) {
         // The master read its rows again: when it supplies the same values, keep our row.
@@ -573,10 +571,12 @@ void DataSet::postCatalogComment() {
     if (!target->ownerColumn.empty())
         object = quoteName(value(target->ownerColumn).asString(), dialect) + ".";
     object += quoteName(value(target->nameColumn).asString(), dialect);
-    const Value& text = editValues_[static_cast<size_t>(d)];
-    const std::string sql = "COMMENT ON " + kind + " " + object + " IS " +
-                            (text.isNull() || text.asString().empty() ? std::string("NULL") : quoteText(text.asString()));
+    Value& text = editValues_[static_cast<size_t>(d)];
+    const bool clear = text.isNull() || text.asString().empty();
+    const std::string sql = "COMMENT ON " + kind + " " + object + " IS " + (clear ? std::string("NULL") : quoteText(text.asString()));
     connection_->execute(sql, transaction_);
+    // An empty description is stored as NULL; the posted row shows what the catalog holds.
+    if (clear) text = Value();
 }
 
 void DataSet::writeEditBuffer(size_t row) {

@@ -126,7 +126,7 @@ ParsedSql parseNamedParameters(std::string_view sql) {
 }
 
 Statement::Statement(Connection& connection, std::string sql, Transaction* transaction, bool namedParameters)
-    : connection_(connection),
+    : connection_(&connection),
       transaction_(transaction ? *transaction : connection.defaultTransaction()),
       sql_(std::move(sql)) {
     std::string serverSql = sql_;
@@ -138,12 +138,12 @@ Statement::Statement(Connection& connection, std::string sql, Transaction* trans
             if (!name.empty() && std::find(parameterNames_.begin(), parameterNames_.end(), name) == parameterNames_.end())
                 parameterNames_.push_back(name);
     }
-    if (!connection_.isConnected()) connection_.connect();
+    if (!connection_->isConnected()) connection_->connect();
     ITransaction* tra = transaction_.handle();
     fb::guard(sql_, [&](fb::Status& st) {
-        statement_ = connection_.handle()->prepare(&st, tra, 0, serverSql.c_str(),
-                                                   static_cast<unsigned>(connection_.dialect()),
-                                                   IStatement::PREPARE_PREFETCH_METADATA);
+        statement_ = connection_->handle()->prepare(&st, tra, 0, serverSql.c_str(),
+                                                    static_cast<unsigned>(connection_->dialect()),
+                                                    IStatement::PREPARE_PREFETCH_METADATA);
         const unsigned type = statement_->getType(&st);
         isSelect_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
         inMeta_ = statement_->getInputMetadata(&st);
@@ -155,22 +155,35 @@ Statement::Statement(Connection& connection, std::string sql, Transaction* trans
     });
     if (!namedParameters) markerNames_.assign(inColumns_.size(), std::string());
     parameters_.assign(inColumns_.size(), Value());
+    connection_->registerStatement(this);
 }
 
 Statement::~Statement() {
-    fb::Status st;
-    if (cursor_) {
-        try { cursor_->close(&st); } catch (const FbException&) { cursor_->release(); }
-    }
+    releaseForDetach();
     if (inMeta_) inMeta_->release();
     if (outMeta_) outMeta_->release();
-    if (statement_) {
-        try {
-            if (connection_.isConnected()) statement_->free(&st); else statement_->release();
-        } catch (const FbException&) {
-            statement_->release();
-        }
+    if (connection_) connection_->unregisterStatement(this);
+}
+
+void Statement::releaseForDetach() {
+    close();
+    if (!statement_) return;
+    fb::Status st;
+    try {
+        statement_->free(&st);  // releases on success
+    } catch (const FbException&) {
+        statement_->release();
     }
+    statement_ = nullptr;
+}
+
+void Statement::connectionGone() {
+    releaseForDetach();
+    connection_ = nullptr;
+}
+
+void Statement::requirePrepared() const {
+    if (!statement_) throw Error("The connection of this statement was closed; prepare it again", sql_);
 }
 
 bool Statement::hasParameter(std::string_view name) const {
@@ -203,7 +216,7 @@ void Statement::writeBlobParameter(unsigned char* target, const std::string& tex
     ITransaction* tra = transaction_.handle();
     fb::guard(sql_, [&](fb::Status& st) {
         ISC_QUAD id{};
-        IBlob* blob = connection_.handle()->createBlob(&st, tra, &id, 0, nullptr);
+        IBlob* blob = connection_->handle()->createBlob(&st, tra, &id, 0, nullptr);
         try {
             size_t pos = 0;
             while (pos < text.size()) {
@@ -316,6 +329,7 @@ void Statement::encodeParameters() {
 }
 
 void Statement::execute() {
+    requirePrepared();
     if (isSelect_) {
         open();
         fetch();
@@ -331,6 +345,7 @@ void Statement::execute() {
 }
 
 void Statement::open() {
+    requirePrepared();
     close();
     encodeParameters();
     ITransaction* tra = transaction_.handle();
@@ -379,11 +394,12 @@ bool Statement::isNull(const unsigned char* row, int col) const {
 std::string Statement::readBlob(const unsigned char* row, int col) const {
     const Column& c = columns_[static_cast<size_t>(col)];
     if (isNull(row, col)) return {};
+    requirePrepared();
     ISC_QUAD id = load<ISC_QUAD>(row + c.offset);
     ITransaction* tra = transaction_.handle();
     return fb::guard(sql_, [&](fb::Status& st) {
         std::string out;
-        IBlob* blob = connection_.handle()->openBlob(&st, tra, &id, 0, nullptr);
+        IBlob* blob = connection_->handle()->openBlob(&st, tra, &id, 0, nullptr);
         try {
             char seg[16384];
             unsigned len = 0;

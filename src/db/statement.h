@@ -92,11 +92,21 @@ public:
     Value decode(const unsigned char* row, int col) const;  // blobs are read through the transaction
     std::string readBlob(const unsigned char* row, int col) const;
 
+    // False once the connection has detached (or been destroyed): the statement can no longer run.
+    bool isPrepared() const { return statement_ != nullptr; }
+
+    // Internal to src/db: the connection is about to detach; the cursor and the prepared statement
+    // are given up while the attachment still exists (after the detach the client library has
+    // already freed an open cursor). connectionGone: the connection object itself goes away.
+    void releaseForDetach();
+    void connectionGone();
+
 private:
     void encodeParameters();
     void writeBlobParameter(unsigned char* target, const std::string& text);
+    void requirePrepared() const;
 
-    Connection& connection_;
+    Connection* connection_;  // Not owned; null once the connection is destroyed.
     Transaction& transaction_;
     std::string sql_;
     std::vector<std::string> markerNames_;

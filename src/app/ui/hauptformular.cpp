@@ -1,11 +1,112 @@
 #include "app/ui/hauptformular.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/application.h"
+#include "app/ib_master_dm.h"
+#include "app/ui/kestrel_application.h"
+#include "app/ui/message_boxes.h"
+#include "app/ui/relations_page.h"
+
 namespace app::ui {
+
+namespace {
+
+struct PageDef {
+    const char* name;
+    const char* caption;
+};
+
+// The catalog pages in their order; a page is found by its name, the caption is what users see.
+constexpr PageDef kPages[] = {{"Relations", "Relations"},
+                              {"Views", "Views"},
+                              {"Functions", "Functions"},
+                              {"Indicies", "Indicies"},
+                              {"Procedures", "Procedures"},
+                              {"Trigger", "Trigger"},
+                              {"Constraints", "Constraints"},
+                              {"Users", "Users and Roles"},
+                              {"Domains", "Domains, Generators, Exceptions, Dependencies"}};
+
+}  // namespace
 
 THauptformular::THauptformular(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Hauptformular");
     setWindowTitle("Kestrel");
     resize(808, 608);
+
+    auto* toolBar = addToolBar("Tools");
+    toolBar->setObjectName("ToolBar");
+    toolBar->setMovable(false);
+    auto* openModell = addToolButton("OpenModell", "Open", "Open / Create Model");
+    auto* macros = addToolButton("SpeedButton1", "M", "macro manager");
+    auto* sqlEdit = addToolButton("SqlEdit", "SQL", "Sql Editor");
+    auto* backup = addToolButton("IbBackUpButt", "Backup", "Database backup");
+    auto* restore = addToolButton("IbRestoreButt", "Restore", "Database restore");
+    auto* undo = addToolButton("UndoButt", "Undo", "Undo / Update functions");
+    auto* report = addToolButton("PrintReportButton", "Report", "Database Report");
+    auto* about = addToolButton("SpeedButton2", "?", "About");
+    // Their windows come with later work.
+    for (QToolButton* b : {macros, sqlEdit, backup, restore, undo, report}) b->setEnabled(false);
+    connect(openModell, &QToolButton::clicked, this, [this] { OpenModellClick(); });
+    connect(about, &QToolButton::clicked, this, [this] { AboutClick(); });
+
+    auto* dataPages = new QTabWidget(this);
+    dataPages->setObjectName("DataPageControl");
+    auto* sysKat = new QWidget(dataPages);
+    sysKat->setObjectName("InterBaseSysKat");
+    dataPages->addTab(sysKat, "Interbase System Catalog");
+
+    systemPageCtrl_ = new QTabWidget(sysKat);
+    systemPageCtrl_->setObjectName("SystemPageCtrl");
+    auto* sysLayout = new QVBoxLayout(sysKat);
+    sysLayout->setContentsMargins(2, 2, 2, 2);
+    sysLayout->addWidget(systemPageCtrl_);
+
+    relationsPage_ = new RelationsPage(systemPageCtrl_);
+    relationsPage_->setObjectName(kPages[0].name);
+    systemPageCtrl_->addTab(relationsPage_, kPages[0].caption);
+    for (size_t i = 1; i < std::size(kPages); ++i) {
+        auto* page = new QWidget(systemPageCtrl_);
+        page->setObjectName(kPages[i].name);
+        systemPageCtrl_->addTab(page, kPages[i].caption);
+    }
+    systemPageCtrl_->setCurrentIndex(0);
+    setCentralWidget(dataPages);
+
+    showLogin = [] { return CheckLogIn(); };
+}
+
+QToolButton* THauptformular::addToolButton(const char* name, const QString& text, const char* hint) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    findChild<QToolBar*>("ToolBar")->addWidget(b);
+    return b;
+}
+
+void THauptformular::OpenModellClick() {
+    if (!showLogin()) return;  // cancelled: the connections stay as the dialog left them
+    try {
+        app::IbMasterDM->OpenAllIntrb();
+    } catch (const std::exception& e) {
+        showError(this, e);
+    }
+}
+
+void THauptformular::AboutClick() {
+    QMessageBox box(QMessageBox::Information, "About Kestrel",
+                    QString("Kestrel %1\nAdministration of Firebird and InterBase databases.").arg(KESTREL_VERSION),
+                    QMessageBox::Ok, this);
+    box.setObjectName("AboutBox");
+    box.exec();
 }
 
 }  // namespace app::ui

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/application.h"
+#include "app/ui/frm_login_md.h"
 #include "app/ui/hauptformular.h"
 
 namespace app::ui {
@@ -10,8 +11,8 @@ namespace app::ui {
 THauptformular* Hauptformular = nullptr;
 
 bool CheckLogIn() {
-    // There is no login dialog in this build: the gate refuses, as it does when the dialog is cancelled.
-    return false;
+    TFrmLoginMD dialog(Hauptformular && Hauptformular->isVisible() ? Hauptformular : nullptr);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 KestrelApplication::KestrelApplication()

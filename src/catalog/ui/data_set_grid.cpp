@@ -18,8 +18,11 @@ DataSetGrid::DataSetGrid(QWidget* parent) : QTableView(parent) {
 }
 
 DataSetModel* DataSetGrid::bind(db::DataSet& dataSet, std::vector<GridColumn> columns) {
+    DataSetModel* previous = model_;
     auto* model = new DataSetModel(dataSet, std::move(columns), this);  // owned by the grid
     setModel(model);
+    // A model the grid made for an earlier bind goes now, with its listener.
+    if (previous && previous->parent() == this) delete previous;
     return model;
 }
 
@@ -71,6 +74,7 @@ void DataSetGrid::onCurrentIndexChanged(const QModelIndex& current) {
 }
 
 QModelIndex DataSetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (!dataSetCanMove()) return currentIndex();
     return QTableView::moveCursor(action, modifiers);
 }
 

@@ -19,7 +19,8 @@ class DataSetGrid : public QTableView {
 public:
     explicit DataSetGrid(QWidget* parent = nullptr);
 
-    // Creates a model of the columns over dataSet, owned by the grid, and shows it.
+    // Creates a model of the columns over dataSet, owned by the grid, and shows it (replacing and
+    // deleting the model of an earlier bind).
     DataSetModel* bind(db::DataSet& dataSet, std::vector<GridColumn> columns);
 
     // Takes a DataSetModel (not owned) or nothing; other models are refused.

@@ -61,7 +61,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     const size_t row = static_cast<size_t>(index.row());
     if (field < 0 || row >= ds.rowCount()) return {};
     try {
-        const bool editing = false && ds.state() == db::DataSetState::Edit && static_cast<long>(row) == ds.currentRow();
+        const bool editing = ds.state() == db::DataSetState::Edit && static_cast<long>(row) == ds.currentRow();
         const db::Value value = editing ? ds.value(field) : ds.value(row, field);
         return column.decoder ? column.decoder(value) : QString::fromStdString(value.asString());
     } catch (const db::Error&) {

@@ -1,0 +1,398 @@
+#include "admin/commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "admin/field_type.h"
+#include "app/application.h"
+#include "app/ib_master_dm.h"
+#include "app/model_login.h"
+#include "app/repository_schema.h"
+#include "catalog/relations_dm.h"
+#include "db/connection.h"
+#include "db/data_set.h"
+#include "db/error.h"
+
+namespace admin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- command line -------------------------------------------------------------------------------
+
+struct CommandLine {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;  // without the leading "--"
+
+    std::string option(const std::string& name) const {
+        const auto it = options.find(name);
+        return it == options.end() ? std::string() : it->second;
+    }
+    std::string required(const std::string& command, const std::string& name) const {
+        const std::string v = option(name);
+        if (v.empty()) throw UsageError(command + ": --" + name + " is required");
+        return v;
+    }
+};
+
+// Reads "--name VALUE" and "--name=VALUE" options (each at most once) and positional arguments.
+CommandLine parse(const std::string& command, const std::vector<std::string>& args, size_t from,
+                  const std::set<std::string>& allowed) {
+    CommandLine cl;
+    for (size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() < 2 || a[0] != '-') {
+            cl.positional.push_back(a);
+            continue;
+        }
+        if (a.rfind("--", 0) != 0) throw UsageError(command + ": unknown option " + a);
+        std::string name = a.substr(2), value;
+        const size_t eq = name.find('=');
+        if (eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+        }
+        if (name == "password")
+            throw UsageError(command + ": a password is never given on the command line; set ISC_PASSWORD");
+        if (eq == std::string::npos) {
+            if (!allowed.count(name)) throw UsageError(command + ": unknown option --" + name);
+            if (i + 1 >= args.size()) throw UsageError(command + ": --" + name + " needs a value");
+            value = args[++i];
+        }
+        if (!allowed.count(name)) throw UsageError(command + ": unknown option --" + name);
+        if (cl.options.count(name)) throw UsageError(command + ": --" + name + " is given twice");
+        cl.options[name] = value;
+    }
+    return cl;
+}
+
+void expectPositional(const std::string& command, const CommandLine& cl, size_t count) {
+    if (cl.positional.size() < count) throw UsageError(command + ": an argument is missing");
+    if (cl.positional.size() > count) throw UsageError(command + ": unexpected argument " + cl.positional[count]);
+}
+
+int levelOf(const std::string& text) {
+    if (text == "10") return app::alAdmin;
+    if (text == "7") return app::alNormal;
+    if (text == "4") return app::alReadOnly;
+    throw UsageError("model add: --level must be 10 (administrator), 7 (normal) or 4 (read only), not \"" + text + "\"");
+}
+
+// --- catalog printing ---------------------------------------------------------------------------
+
+int intOf(const db::Value& v) { return v.isNull() ? 0 : static_cast<int>(v.asInt()); }
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Source text on one line: runs of white space become one blank.
+std::string oneLine(const std::string& text) {
+    std::string out;
+    bool blank = false;
+    for (const char ch : text) {
+        if (std::isspace(static_cast<unsigned char>(ch))) {
+            blank = !out.empty();
+        } else {
+            if (blank) out += ' ';
+            blank = false;
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The RDB$FIELD_NAME values of an index segment data set, in its order: "(A, B)".
+std::string segmentList(const db::DataSet& segments) {
+    const int col = segments.columnIndex("RDB$FIELD_NAME");
+    std::string out;
+    for (size_t r = 0; col >= 0 && r < segments.rowCount(); ++r) {
+        out += out.empty() ? "(" : ", ";
+        out += segments.value(r, col).asString();
+    }
+    return out.empty() ? out : out + ")";
+}
+
+// Rows of cells printed with aligned columns. Empty cells at a row's end leave no blanks, and a
+// row's last cell (often a long source text) does not widen its column.
+class Table {
+public:
+    void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+    void print(std::ostream& out, const std::string& indent) const {
+        std::vector<size_t> width;
+        for (const auto& row : rows_) {
+            const size_t last = filled(row);
+            if (width.size() < last) width.resize(last, 0);
+            for (size_t c = 0; c + 1 < last; ++c) width[c] = std::max(width[c], row[c].size());
+        }
+        for (const auto& row : rows_) {
+            const size_t last = filled(row);
+            std::string line = indent;
+            for (size_t c = 0; c < last; ++c) {
+                line += row[c];
+                if (c + 1 < last) line += std::string(std::max(width[c], row[c].size()) - row[c].size() + 2, ' ');
+            }
+            out << line << "\n";
+        }
+    }
+    bool empty() const { return rows_.empty(); }
+
+private:
+    static size_t filled(const std::vector<std::string>& row) {
+        size_t n = row.size();
+        while (n > 0 && row[n - 1].empty()) --n;
+        return n;
+    }
+
+    std::vector<std::vector<std::string>> rows_;
+};
+
+void printSection(std::ostream& out, const char* title, const Table& table) {
+    out << "  " << title << ":";
+    if (table.empty()) {
+        out << " none\n";
+        return;
+    }
+    out << "\n";
+    table.print(out, "    ");
+}
+
+Table fieldTable(catalog::TRelationsDM& dm, int dialect) {
+    Table t;
+    db::DataSet& rf = dm.RelationFields;
+    db::DataSet& f = dm.Fields;
+    for (rf.first(); !rf.eof(); rf.next()) {
+        FieldTypeInfo info;
+        info.type = intOf(f.value("RDB$FIELD_TYPE"));
+        info.subType = intOf(f.value("RDB$FIELD_SUB_TYPE"));
+        info.length = intOf(f.value("RDB$FIELD_LENGTH"));
+        info.characterLength = intOf(f.value("RDB$CHARACTER_LENGTH"));
+        info.precision = intOf(f.value("RDB$FIELD_PRECISION"));
+        info.scale = intOf(f.value("RDB$FIELD_SCALE"));
+        std::string type = FieldTypeText(info, dialect);
+        if (const int dims = intOf(f.value("RDB$DIMENSIONS")); dims > 0)
+            type += " ARRAY (" + std::to_string(dims) + (dims == 1 ? " dimension)" : " dimensions)");
+
+        const std::string source = rf.text("RDB$FIELD_SOURCE");
+        const bool userDomain = !source.empty() && !startsWith(source, "RDB$");
+        const bool notNull = intOf(rf.value("RDB$NULL_FLAG")) == 1 || intOf(f.value("RDB$NULL_FLAG")) == 1;
+        const std::string computed = oneLine(f.text("RDB$COMPUTED_SOURCE"));
+        t.add({rf.text("RDB$FIELD_NAME"), type, userDomain ? "domain " + source : "", notNull ? "NOT NULL" : "",
+               computed.empty() ? "" : "computed by " + computed});
+    }
+    return t;
+}
+
+Table constraintTable(catalog::TRelationsDM& dm) {
+    Table t;
+    db::DataSet& rc = dm.RelationConstraints;
+    for (rc.first(); !rc.eof(); rc.next()) {
+        const std::string type = rc.text("RDB$CONSTRAINT_TYPE");
+        const std::string index = rc.text("RDB$INDEX_NAME");
+        std::vector<std::string> row = {rc.text("RDB$CONSTRAINT_NAME"), type};
+        if (!index.empty()) {
+            row.push_back("index " + index);
+            row.push_back(segmentList(dm.RelConstIndexSegInformation));
+        }
+        if (type == "FOREIGN KEY") {
+            std::string detail;
+            detail = "references " + dm.RefConstInd.text("RDB$RELATION_NAME");
+            const std::string target = segmentList(dm.RefConstIndexSegment);
+            if (!target.empty()) detail += " " + target;
+            for (const char* rule : {"RDB$UPDATE_RULE", "RDB$DELETE_RULE"}) {
+                const std::string r = dm.RefConstraints.text(rule);
+                if (!r.empty() && r != "RESTRICT")
+                    detail += std::string(rule == std::string("RDB$UPDATE_RULE") ? " on update " : " on delete ") + r;
+            }
+            row.push_back(detail);
+        } else if (type == "CHECK" && !dm.RelConstraintTrigger.isEmpty()) {
+            // Firebird keeps the check's source with each of its two triggers.
+            row.push_back(oneLine(dm.RelConstraintTrigger.text("RDB$TRIGGER_SOURCE")));
+        }
+        t.add(std::move(row));
+    }
+    return t;
+}
+
+Table indexTable(catalog::TRelationsDM& dm) {
+    Table t;
+    db::DataSet& ri = dm.RelationIndexes;
+    for (ri.first(); !ri.eof(); ri.next()) {
+        std::string flags;
+        auto flag = [&flags](bool on, const char* word) {
+            if (!on) return;
+            if (!flags.empty()) flags += ' ';
+            flags += word;
+        };
+        flag(intOf(ri.value("RDB$UNIQUE_FLAG")) == 1, "unique");
+        flag(intOf(ri.value("RDB$INDEX_TYPE")) == 1, "descending");
+        flag(intOf(ri.value("RDB$INDEX_INACTIVE")) == 1, "inactive");
+        std::string columns = segmentList(dm.RelationIndexFields);
+        if (columns.empty()) {
+            const std::string expression = oneLine(ri.text("RDB$EXPRESSION_SOURCE"));
+            if (!expression.empty()) columns = "computed by " + expression;
+        }
+        t.add({ri.text("RDB$INDEX_NAME"), flags, columns});
+    }
+    return t;
+}
+
+std::string relationKind(const db::DataSet& relations) {
+    const db::Value type = relations.value("RDB$RELATION_TYPE");
+    const bool view = type.isNull() ? !relations.value("RDB$VIEW_BLR").isNull() : intOf(type) == 1;
+    return view ? "VIEW" : "TABLE";
+}
+
+}  // namespace
+
+// --- commands -----------------------------------------------------------------------------------
+
+Credentials EnvironmentCredentials(const std::string& userOption) {
+    Credentials c;
+    const char* user = std::getenv("ISC_USER");
+    c.user = !userOption.empty() ? userOption : (user && *user) ? user : "SYSDBA";
+    if (const char* password = std::getenv("ISC_PASSWORD")) c.password = password;
+    return c;
+}
+
+const std::string& UsageText() {
+    static const std::string text =
+        "Usage: kestrel-admin COMMAND [ARGUMENTS]\n"
+        "\n"
+        "Commands:\n"
+        "  repo init PATH\n"
+        "      Creates an empty model repository database at PATH. An existing file is left alone.\n"
+        "  model add --repo PATH --name NAME --db DBPATH --user USER [--level 10|7|4] [--role ROLE]\n"
+        "      Registers the model NAME for the database DBPATH in the repository PATH, with USER as\n"
+        "      its user at the access level (10 administrator, the default; 7 normal; 4 read only)\n"
+        "      and its first version 0.0. Prints the new model's id.\n"
+        "  catalog --db DBPATH [--user USER]\n"
+        "      Prints the relations of the database with their fields, constraints and indices.\n"
+        "  --help\n"
+        "      Prints this text.\n"
+        "\n"
+        "A database is a file path (opened by the embedded engine) or server:path.\n"
+        "The connections log in as ISC_USER (SYSDBA when unset; catalog --user overrides it) with the\n"
+        "password in ISC_PASSWORD; the embedded engine needs no password. Passwords are never taken\n"
+        "from the command line.\n"
+        "\n"
+        "Exit status: 0 done, 1 the database or the file system refused (the server's message is\n"
+        "printed), 2 wrong command line.\n";
+    return text;
+}
+
+void RepoInit(const std::string& path, const Credentials& login) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec)))
+        throw db::Error("\"" + path + "\" already exists; the repository is not created and the file is left as it is");
+    db::Connection connection;
+    connection.userName = login.user;
+    connection.password = login.password;
+    try {
+        app::CreateRepository(connection, path);
+    } catch (...) {
+        // A database made before the schema failed is no repository: it goes.
+        const bool created = connection.isConnected();
+        try {
+            connection.disconnect();
+        } catch (...) {
+        }
+        if (created) fs::remove(path, ec);
+        throw;
+    }
+    connection.disconnect();
+}
+
+long long ModelAdd(const ModelAddRequest& r, const Credentials& login) {
+    app::Application application;
+    app::TIbMasterDM& m = *app::IbMasterDM;
+    db::Connection& repository = m.IBModellConnection;
+    repository.databaseName = r.repository;
+    repository.userName = login.user;
+    repository.password = login.password;
+    repository.connect();
+    m.tibModell.setParameter("user", r.user);
+    m.OpenModelTables();
+    app::InsertModelRows(m, r.name, r.dbPath, r.user, r.level, r.role);
+    return m.tibModell.value("MODELLID").asInt();
+}
+
+void PrintCatalog(catalog::TRelationsDM& dm, int dialect, std::ostream& out) {
+    db::DataSet& relations = dm.Relations;
+    bool firstBlock = true;
+    for (relations.first(); !relations.eof(); relations.next()) {
+        if (!firstBlock) out << "\n";
+        firstBlock = false;
+        out << relationKind(relations) << " " << relations.text("RDB$RELATION_NAME") << "\n";
+        printSection(out, "Fields", fieldTable(dm, dialect));
+        printSection(out, "Constraints", constraintTable(dm));
+        printSection(out, "Indices", indexTable(dm));
+    }
+}
+
+void Catalog(const std::string& dbPath, const Credentials& login, std::ostream& out) {
+    db::Connection connection;
+    connection.databaseName = dbPath;
+    connection.userName = login.user;
+    connection.password = login.password;
+    connection.connect();
+    catalog::TRelationsDM relations(connection);
+    relations.OpenRelationQuerys();
+    PrintCatalog(relations, connection.dialect(), out);
+}
+
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        if (args.empty()) throw UsageError("no command given");
+        for (const auto& a : args) {
+            if (a == "--help" || a == "-h" || (a == "help" && &a == &args.front())) {
+                out << UsageText();
+                return kExitOk;
+            }
+        }
+        const std::string& command = args[0];
+        if (command == "repo") {
+            if (args.size() < 2 || args[1] != "init") throw UsageError("repo: the only sub-command is init");
+            const CommandLine cl = parse("repo init", args, 2, {});
+            expectPositional("repo init", cl, 1);
+            RepoInit(cl.positional[0], EnvironmentCredentials());
+            out << "Created the model repository " << cl.positional[0] << "\n";
+            return kExitOk;
+        }
+        if (command == "model") {
+            if (args.size() < 2 || args[1] != "add") throw UsageError("model: the only sub-command is add");
+            const std::string name = "model add";
+            const CommandLine cl = parse(name, args, 2, {"repo", "name", "db", "user", "level", "role"});
+            expectPositional(name, cl, 0);
+            ModelAddRequest r;
+            r.repository = cl.required(name, "repo");
+            r.name = cl.required(name, "name");
+            r.dbPath = cl.required(name, "db");
+            r.user = cl.required(name, "user");
+            r.level = cl.options.count("level") ? levelOf(cl.option("level")) : app::alAdmin;
+            r.role = cl.option("role");
+            out << ModelAdd(r, EnvironmentCredentials()) << "\n";
+            return kExitOk;
+        }
+        if (command == "catalog") {
+            const CommandLine cl = parse(command, args, 1, {"db", "user"});
+            expectPositional(command, cl, 0);
+            Catalog(cl.required(command, "db"), EnvironmentCredentials(cl.option("user")), out);
+            return kExitOk;
+        }
+        throw UsageError("unknown command " + command);
+    } catch (const UsageError& e) {
+        err << "kestrel-admin: " << e.what() << "\n\n" << UsageText();
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        // db::Error carries the server's message lines.
+        err << "kestrel-admin: " << e.what() << "\n";
+        return kExitFailure;
+    }
+}
+
+}  // namespace admin

@@ -1,0 +1,59 @@
+#pragma once
+// The commands of kestrel-admin, Kestrel's command-line companion for headless work.
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace catalog { class TRelationsDM; }
+
+namespace admin {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // the database or the file system refused
+inline constexpr int kExitUsage = 2;    // the command line was wrong
+
+// A wrong command line; main prints its text and the usage, and exits with kExitUsage.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The login of the commands' connections: the user from the command line, else ISC_USER, else
+// SYSDBA; the password from ISC_PASSWORD only (never from the command line).
+struct Credentials {
+    std::string user;
+    std::string password;
+};
+Credentials EnvironmentCredentials(const std::string& userOption = {});
+
+const std::string& UsageText();
+
+// Creates an empty model repository at path; an existing file is refused and left as it is.
+// Throws db::Error.
+void RepoInit(const std::string& path, const Credentials& login);
+
+struct ModelAddRequest {
+    std::string repository;  // the repository database
+    std::string name;        // MODELLNAME
+    std::string dbPath;      // DBPATH
+    std::string user;        // the model's user (USRNAME)
+    int level = 10;          // ADMINR: 10, 7 or 4
+    std::string role;        // ROLESTRING, empty for none
+};
+// Registers a model with its user row and first version row; returns the new MODELLID.
+// Throws db::Error.
+long long ModelAdd(const ModelAddRequest& request, const Credentials& login);
+
+// Prints every relation of the open relation data sets: its fields, constraints and indices, one
+// block per relation, walking Relations from its first row.
+void PrintCatalog(catalog::TRelationsDM& relations, int dialect, std::ostream& out);
+
+// Connects to dbPath and prints its catalog. Throws db::Error.
+void Catalog(const std::string& dbPath, const Credentials& login, std::ostream& out);
+
+// Runs a command line (without the program name); returns the exit status.
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace admin

@@ -1,0 +1,59 @@
+#include "app/ui/data_set_navigator.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include "app/ui/message_boxes.h"
+#include "db/data_set.h"
+
+namespace app::ui {
+
+DataSetNavigator::DataSetNavigator(db::DataSet& dataSet, QWidget* parent) : QWidget(parent), dataSet_(dataSet) {
+    struct Def { Button b; const char* name; const char* text; const char* tip; };
+    const Def defs[] = {{First, "First", "|<", "First record"},  {Prior, "Prior", "<", "Prior record"},
+                        {Next, "Next", ">", "Next record"},      {Last, "Last", ">|", "Last record"},
+                        {Insert, "Insert", "+", "Insert record"}, {Delete, "Delete", "-", "Delete record"},
+                        {Edit, "Edit", "Edit", "Edit record"},   {Post, "Post", "Post", "Post edit"},
+                        {Cancel, "Cancel", "Cancel", "Cancel edit"}, {Refresh, "Refresh", "Refresh", "Refresh data"}};
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (const auto& d : defs) {
+        auto* tb = new QToolButton(this);
+        tb->setObjectName(d.name);
+        tb->setText(d.text);
+        tb->setToolTip(d.tip);
+        layout->addWidget(tb);
+        buttons_[d.b] = tb;
+        const Button b = d.b;
+        connect(tb, &QToolButton::clicked, this, [this, b] { run(b); });
+    }
+    layout->addStretch();
+}
+
+void DataSetNavigator::setVisibleButtons(const std::set<Button>& visible) {
+    for (auto& [b, tb] : buttons_) tb->setVisible(visible.count(b) > 0);
+}
+
+bool DataSetNavigator::isButtonVisible(Button b) const { return !buttons_.at(b)->isHidden(); }
+
+void DataSetNavigator::run(Button b) {
+    try {
+        switch (b) {
+            case First: dataSet_.first(); break;
+            case Prior: dataSet_.prior(); break;
+            case Next: dataSet_.next(); break;
+            case Last: dataSet_.last(); break;
+            case Insert: dataSet_.insert(); break;
+            case Delete: dataSet_.remove(); break;
+            case Edit: dataSet_.edit(); break;
+            case Post: dataSet_.post(); break;
+            case Cancel: dataSet_.cancel(); break;
+            case Refresh: dataSet_.refresh(); break;
+        }
+    } catch (const std::exception& e) {
+        showError(this, e);
+    }
+}
+
+}  // namespace app::ui

@@ -1,0 +1,28 @@
+#include "app/ui/message_boxes.h"
+
+#include <QMessageBox>
+
+namespace app::ui {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+void showError(QWidget* parent, const std::exception& error) {
+    QMessageBox box(QMessageBox::Critical, "Kestrel", QString::fromUtf8(error.what()), QMessageBox::Ok, parent);
+    box.setObjectName("ErrorBox");
+    box.exec();
+}
+
+void showMessage(QWidget* parent, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, "Kestrel", q(text), QMessageBox::Ok, parent);
+    box.setObjectName("MessageBox");
+    box.exec();
+}
+
+bool askYesNo(QWidget* parent, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, "Kestrel", q(text), QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName("QuestionBox");
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace app::ui

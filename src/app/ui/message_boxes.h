@@ -1,0 +1,17 @@
+#pragma once
+// The message boxes every window uses: errors, information, Yes/No questions.
+#include <QString>
+
+#include <string>
+
+class QWidget;
+
+namespace app::ui {
+
+QString q(const std::string& text);
+// Shows an error of the data access layer (or any other failure) as the server gave it.
+void showError(QWidget* parent, const std::exception& error);
+void showMessage(QWidget* parent, const std::string& text);
+bool askYesNo(QWidget* parent, const std::string& text);
+
+}  // namespace app::ui

@@ -1,0 +1,217 @@
+// kestrel-admin as a user runs it: the built program in a child process, on a temporary
+// repository and a copy of EMPLOYEE.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "admin/field_type.h"
+#include "db/connection.h"
+#include "db/statement.h"
+#include "support/test_db.h"
+
+using namespace testsupport;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs kestrel-admin with the embedded engine's defaults: no private server configuration, no
+// login from the environment (the user is then SYSDBA).
+Result runAdmin(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string cmd = "env -u FIREBIRD -u ISC_USER -u ISC_PASSWORD " + shellQuoted(KESTREL_ADMIN_BIN);
+    for (const auto& a : args) cmd += " " + shellQuoted(a);
+    const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
+    cmd += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
+    const int rc = std::system(cmd.c_str());
+    Result r;
+    r.status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+// The lines of text, and the block of a relation in catalog output (its header to the blank line).
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+std::string relationBlock(const std::string& catalog, const std::string& header) {
+    const size_t start = catalog.find(header + "\n");
+    if (start == std::string::npos) return {};
+    const size_t end = catalog.find("\n\n", start);
+    return catalog.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The first line of the text that starts (after its indent) with the word.
+std::string lineOf(const std::string& text, const std::string& word) {
+    for (const auto& l : lines(text)) {
+        const size_t first = l.find_first_not_of(' ');
+        if (first != std::string::npos && l.compare(first, word.size() + 1, word + " ") == 0) return l;
+    }
+    return {};
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(KestrelAdmin, RepoInitThenModelAddRegistersTheModelWithItsUserAndFirstVersion) {
+    TempDir dir;
+    const std::string repo = dir.file("Modell.gdb");
+    const Result init = runAdmin(dir, {"repo", "init", repo});
+    ASSERT_EQ(init.status, 0) << init.err;
+
+    const Result add = runAdmin(dir, {"model", "add", "--repo", repo, "--name", "Employee", "--db", "/data/employee.fdb",
+                                      "--user", "SYSDBA"});
+    ASSERT_EQ(add.status, 0) << add.err;
+    const Result second = runAdmin(dir, {"model", "add", "--repo", repo, "--name", "Sales", "--db", "/data/sales.fdb",
+                                         "--user", "READER", "--level", "4", "--role", "VIEWER"});
+    ASSERT_EQ(second.status, 0) << second.err;
+
+    db::Connection c;
+    c.databaseName = repo;
+    c.userName = "SYSDBA";
+    auto rows = [&c](const std::string& sql) {
+        db::Statement st(c, sql);
+        std::vector<std::string> out;
+        st.open();
+        while (st.fetch()) {
+            std::string row;
+            for (size_t i = 0; i < st.columns().size(); ++i) row += (i ? "|" : "") + st.value(static_cast<int>(i)).asString();
+            out.push_back(row);
+        }
+        return out;
+    };
+    const std::string id = add.out.substr(0, add.out.find('\n'));
+    EXPECT_EQ(rows("SELECT MODELLID, MODELLNAME, DBPATH, VERSION, REVISION FROM TIBMODELL ORDER BY MODELLID"),
+              (std::vector<std::string>{id + "|Employee|/data/employee.fdb|0|0",
+                                        second.out.substr(0, second.out.find('\n')) + "|Sales|/data/sales.fdb|0|0"}));
+    EXPECT_EQ(rows("SELECT USRNAME, ADMINR, ROLESTRING FROM MODELLUSER WHERE MODELLID = " + id),
+              (std::vector<std::string>{"SYSDBA|10|"}));
+    EXPECT_EQ(rows("SELECT USRNAME, ADMINR, ROLESTRING FROM MODELLUSER WHERE MODELLID <> " + id),
+              (std::vector<std::string>{"READER|4|VIEWER"}));
+    EXPECT_EQ(rows("SELECT VERSION, REVISION FROM MODELVERSION WHERE MODELLID = " + id),
+              (std::vector<std::string>{"0|0"}));
+}
+
+TEST(KestrelAdmin, CatalogOfEmployeePrintsEveryRelationWithFieldsConstraintsAndIndices) {
+    TempDir dir;
+    const Result r = runAdmin(dir, {"catalog", "--db", copyEmployee(dir)});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    std::vector<std::string> headers;
+    for (const auto& l : lines(r.out))
+        if (!l.empty() && l[0] != ' ') headers.push_back(l);
+    EXPECT_EQ(headers, (std::vector<std::string>{"TABLE COUNTRY", "TABLE CUSTOMER", "TABLE DEPARTMENT", "TABLE EMPLOYEE",
+                                                 "TABLE EMPLOYEE_PROJECT", "TABLE JOB", "VIEW PHONE_LIST", "TABLE PROJECT",
+                                                 "TABLE PROJ_DEPT_BUDGET", "TABLE SALARY_HISTORY", "TABLE SALES"}));
+
+    const std::string employee = relationBlock(r.out, "TABLE EMPLOYEE");
+    const std::string empNo = lineOf(employee, "EMP_NO");
+    EXPECT_TRUE(contains(empNo, " SMALLINT ") && contains(empNo, "domain EMPNO") && contains(empNo, "NOT NULL")) << empNo;
+    EXPECT_TRUE(contains(lineOf(employee, "SALARY"), "NUMERIC(10,2)")) << employee;
+    EXPECT_TRUE(contains(lineOf(employee, "FULL_NAME"), "computed by (last_name || ', ' || first_name)")) << employee;
+    const std::string fk = lineOf(employee, "INTEG_28");
+    EXPECT_TRUE(contains(fk, "FOREIGN KEY") && contains(fk, "index RDB$FOREIGN8") && contains(fk, "(DEPT_NO)") &&
+                contains(fk, "references DEPARTMENT (DEPT_NO)"))
+        << fk;
+    EXPECT_TRUE(contains(lineOf(employee, "RDB$PRIMARY7"), "unique")) << employee;
+    const std::string namex = lineOf(employee, "NAMEX");
+    EXPECT_TRUE(contains(namex, "(LAST_NAME, FIRST_NAME)") && !contains(namex, "unique")) << namex;
+
+    const std::string department = relationBlock(r.out, "TABLE DEPARTMENT");
+    EXPECT_TRUE(contains(lineOf(department, "BUDGETX"), "descending")) << department;
+    EXPECT_TRUE(contains(lineOf(department, "BUDGET"), "DECIMAL(12,2)")) << department;
+}
+
+TEST(KestrelAdmin, WrongCallsAndRefusalsExitWithTheirStatusAndMessage) {
+    TempDir dir;
+    const std::string existing = dir.file("existing.gdb");
+    std::ofstream(existing) << "keep me";
+    const std::string missing = dir.file("missing.fdb");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errText;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "Usage: kestrel-admin"},
+        {{"frob"}, 2, "unknown command frob"},
+        {{"model", "add", "--repo", existing, "--name", "X", "--db", "x.fdb", "--user", "U", "--level", "5"}, 2, "--level"},
+        {{"catalog", "--db", missing}, 1, "I/O error during \"open\" operation for file \"" + missing + "\""},
+        {{"repo", "init", existing}, 1, "already exists"},
+    };
+    for (const auto& c : cases) {
+        std::string call;
+        for (const auto& a : c.args) call += " " + a;
+        const Result r = runAdmin(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << call << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, c.errText)) << call << "\n" << r.err;
+        if (c.status == 2) {
+            EXPECT_TRUE(contains(r.err, "model add --repo PATH")) << call << ": no usage text\n" << r.err;
+        }
+    }
+    EXPECT_EQ(readFile(existing), "keep me");
+
+    const Result help = runAdmin(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"repo init PATH", "model add --repo PATH", "catalog --db DBPATH"})
+        EXPECT_TRUE(contains(help.out, command)) << help.out;
+}
+
+TEST(FieldTypeText, DecodesTheTypeCodesOfBothDialects) {
+    struct Case {
+        admin::FieldTypeInfo field;
+        int dialect;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{7, 0, 2}, 3, "SMALLINT"},
+        {{8, 0, 4}, 3, "INTEGER"},
+        {{16, 0, 8}, 3, "BIGINT"},
+        {{16, 1, 8, 0, 15, -2}, 3, "NUMERIC(15,2)"},
+        {{8, 2, 4, 0, 4, -1}, 1, "DECIMAL(4,1)"},
+        {{8, 1, 4, 0, 0, -2}, 1, "NUMERIC(9,2)"},  // no precision stored: the type's own
+        {{27, 0, 8, 0, 0, -2}, 1, "NUMERIC(15,2)"},  // dialect 1 keeps NUMERIC(15,2) as a double
+        {{27, 0, 8}, 3, "DOUBLE PRECISION"},
+        {{10, 0, 4}, 3, "FLOAT"},
+        {{12, 0, 4}, 3, "DATE"},
+        {{13, 0, 4}, 3, "TIME"},
+        {{35, 0, 8}, 3, "TIMESTAMP"},
+        {{35, 0, 8}, 1, "DATE"},
+        {{14, 0, 12, 3}, 3, "CHAR(3)"},  // UTF8: 4 bytes a character
+        {{37, 0, 15}, 1, "VARCHAR(15)"},
+        {{23, 0, 1}, 3, "BOOLEAN"},
+        {{261, 1, 8}, 3, "BLOB SUB_TYPE TEXT"},
+        {{261, 0, 8}, 3, "BLOB SUB_TYPE 0"},
+        {{9, 0, 8}, 1, "QUAD"},
+        {{11, 0, 8}, 1, "D_FLOAT"},
+        {{99}, 3, "UNKNOWN(99)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(admin::FieldTypeText(c.field, c.dialect), c.text) << "type " << c.field.type << " dialect " << c.dialect;
+}
+
+}  // namespace
