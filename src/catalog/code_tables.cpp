@@ -153,6 +153,8 @@ const std::vector<std::string>& ReferentialRules() {
     return items;
 }
 
+std::string ReferentialRuleLabel(const std::string& stored) { return stored == "RESTRICT" ? "NO ACTION" : stored; }
+
 std::string MechanismLabel(int code) {
     return code == 0 ? "call by value" : code == 1 ? "call by reference" : "";
 }

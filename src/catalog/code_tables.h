@@ -69,6 +69,9 @@ const std::vector<std::string>& ShowConstraintButtons();  // "All", "Primary", "
 // RDB$UPDATE_RULE / RDB$DELETE_RULE drop-down items.
 const std::vector<std::string>& ReferentialRules();
 
+// The drop-down item of a stored rule; Firebird stores NO ACTION as "RESTRICT".
+std::string ReferentialRuleLabel(const std::string& stored);
+
 // RDB$MECHANISM and RDB$PARAMETER_TYPE.
 std::string MechanismLabel(int code);
 std::string ParameterDirectionLabel(int code);

@@ -56,5 +56,7 @@ TEST(CodeTables, SubTypesTriggersDependenciesAndTheRest) {
     EXPECT_EQ(ConstraintTypeText(5), "NOT NULL");
     EXPECT_EQ(ConstraintTypeText(0), "");
     EXPECT_EQ(MechanismLabel(1), "call by reference");
+    EXPECT_EQ(ReferentialRuleLabel("RESTRICT"), "NO ACTION");
+    EXPECT_EQ(ReferentialRuleLabel("CASCADE"), "CASCADE");
     EXPECT_EQ(ParameterDirectionLabel(1), "output");
 }

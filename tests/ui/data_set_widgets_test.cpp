@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +29,7 @@
 #include "db/data_set.h"
 #include "db/transaction.h"
 #include "support/test_db.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -37,23 +37,6 @@ using catalog::ui::Access;
 using catalog::ui::DataSetGrid;
 using catalog::ui::DataSetModel;
 using catalog::ui::GridColumn;
-
-// One QApplication for the whole run, made before the first test unless another file made one.
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (QApplication::instance()) return;
-        static int argc = 1;
-        static char name[] = "ui_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 // Departments with a kind (0 internal, 1 external, 2 partner; 7 is a code without a label), a
 // system flag, a budget and a note; employees in departments 1 and 2 only.
@@ -123,6 +106,7 @@ private:
 class DataSetWidgets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        uitest::ensureApplication();
         templateDir_ = new testsupport::TempDir;
         testsupport::createDatabase(templateDir_->file("template.fdb"), 3, kSchema);
     }

@@ -71,7 +71,7 @@ TFrmLoginMD::TFrmLoginMD(QWidget* parent)
     versionGrid_ = new catalog::ui::DataSetGrid(versionBox);
     versionGrid_->setObjectName("VersionGrid");
     versionGrid_->bind(m.ModellVersion, {{"VERSION", "Version", {}}, {"REVISION", "Revision", {}}});
-    versionGrid_->horizontalHeader()->setStretchLastSection(true);
+    versionGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     (new QVBoxLayout(versionBox))->addWidget(versionGrid_);
     auto* lists = new QHBoxLayout;
     lists->addWidget(modelBox, 2);

@@ -67,8 +67,9 @@ catalog::ui::DataSetGrid* grid(const char* name, db::DataSet& ds, std::vector<ca
     auto* g = new catalog::ui::DataSetGrid(parent);
     g->setObjectName(name);
     g->bind(ds, std::move(columns));
-    g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     g->verticalHeader()->setDefaultSectionSize(20);
+    g->verticalHeader()->hide();
     return g;
 }
 
@@ -119,26 +120,30 @@ RelationsPage::RelationsPage(QWidget* parent) : QWidget(parent) {
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(buildRelationPanel());
-    auto* upper = new QWidget(right);
-    auto* upperLayout = new QHBoxLayout(upper);
-    upperLayout->setContentsMargins(0, 0, 0, 0);
-    upperLayout->addWidget(buildFieldsPanel(), 3);
-    upperLayout->addWidget(buildDependencies(), 1);
     auto* inner = new QTabWidget(right);
     inner->setObjectName("RelationDetailPages");
     inner->addTab(buildConstraintsPage(), "Constraints and References");
     inner->addTab(buildIndexesPage(), "Indexes");
-    auto* vertical = new QSplitter(Qt::Vertical, right);
-    vertical->addWidget(upper);
-    vertical->addWidget(inner);
-    rightLayout->addWidget(vertical, 1);
+    inner->setMinimumHeight(470);
+    auto* dependencies = buildDependencies();
+    dependencies->setMinimumHeight(150);
+    rightLayout->addWidget(buildFieldsPanel());
+    rightLayout->addWidget(dependencies);
+    rightLayout->addWidget(inner, 1);
     rightLayout->addWidget(buildActions());
 
+    // The details scroll, so that the window keeps its size on a small screen.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("RelationDetailsScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(right);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 4);
+    splitter->addWidget(scroll);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({170, 630});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(splitter);
@@ -223,9 +228,10 @@ QWidget* RelationsPage::buildFieldsPanel() {
     sizes->addWidget(scale);
     form->addRow(sizes);
 
-    auto* layout = new QHBoxLayout(page);
+    fieldsGrid->setMinimumHeight(120);
+    auto* layout = new QVBoxLayout(page);
     layout->addWidget(fieldsGrid, 1);
-    layout->addLayout(form, 3);
+    layout->addLayout(form);
     return page;
 }
 
@@ -290,7 +296,7 @@ QWidget* RelationsPage::buildConstraintsPage() {
         c->setObjectName(objectName);
         for (const auto& r : codes::ReferentialRules()) c->addItem(q(r));
         c->setEnabled(false);
-        bindCombo(c, dm.RefConstraints, column, [](const db::Value& v) { return q(v.asString()); });
+        bindCombo(c, dm.RefConstraints, column, [](const db::Value& v) { return q(codes::ReferentialRuleLabel(v.asString())); });
         return c;
     };
     auto* updateRule = ruleCombo("UpdateRuleCombo", "RDB$UPDATE_RULE");
@@ -407,7 +413,7 @@ QWidget* RelationsPage::buildActions() {
     };
     int i = 0;
     for (const auto& [name, caption] : actions) {
-        layout->addWidget(laterButton(name, caption, box), i / 6, i % 6);
+        layout->addWidget(laterButton(name, caption, box), i / 3, i % 3);
         ++i;
     }
     return box;
