@@ -8,7 +8,7 @@
 #include <ostream>
 #include <set>
 
-#include "admin/field_type.h"
+#include "catalog/field_type_text.h"
 #include "app/application.h"
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
@@ -166,14 +166,14 @@ Table fieldTable(catalog::TRelationsDM& dm, int dialect) {
     db::DataSet& rf = dm.RelationFields;
     db::DataSet& f = dm.Fields;
     for (rf.first(); !rf.eof(); rf.next()) {
-        FieldTypeInfo info;
+        catalog::codes::FieldTypeInfo info;
         info.type = intOf(f.value("RDB$FIELD_TYPE"));
         info.subType = intOf(f.value("RDB$FIELD_SUB_TYPE"));
         info.length = intOf(f.value("RDB$FIELD_LENGTH"));
         info.characterLength = intOf(f.value("RDB$CHARACTER_LENGTH"));
         info.precision = intOf(f.value("RDB$FIELD_PRECISION"));
         info.scale = intOf(f.value("RDB$FIELD_SCALE"));
-        std::string type = FieldTypeText(info, dialect);
+        std::string type = catalog::codes::FieldTypeText(info, dialect);
         if (const int dims = intOf(f.value("RDB$DIMENSIONS")); dims > 0)
             type += " ARRAY (" + std::to_string(dims) + (dims == 1 ? " dimension)" : " dimensions)");
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/field_type.h"
+#include "catalog/field_type_text.h"
 #include "db/connection.h"
 #include "db/statement.h"
 #include "support/test_db.h"
@@ -183,7 +183,7 @@ TEST(KestrelAdmin, WrongCallsAndRefusalsExitWithTheirStatusAndMessage) {
 
 TEST(FieldTypeText, DecodesTheTypeCodesOfBothDialects) {
     struct Case {
-        admin::FieldTypeInfo field;
+        catalog::codes::FieldTypeInfo field;
         int dialect;
         std::string text;
     };
@@ -211,7 +211,7 @@ TEST(FieldTypeText, DecodesTheTypeCodesOfBothDialects) {
         {{99}, 3, "UNKNOWN(99)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(admin::FieldTypeText(c.field, c.dialect), c.text) << "type " << c.field.type << " dialect " << c.dialect;
+        EXPECT_EQ(catalog::codes::FieldTypeText(c.field, c.dialect), c.text) << "type " << c.field.type << " dialect " << c.dialect;
 }
 
 }  // namespace

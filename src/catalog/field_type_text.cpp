@@ -1,6 +1,6 @@
-#include "admin/field_type.h"
+#include "catalog/field_type_text.h"
 
-namespace admin {
+namespace catalog::codes {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string FieldTypeText(const FieldTypeInfo& f, int dialect) {
     }
 }
 
-}  // namespace admin
+}  // namespace catalog::codes

@@ -1,8 +1,9 @@
 #pragma once
-// The SQL type text of a field or domain, decoded from its RDB$FIELDS row.
+// The SQL type text of a field or domain, decoded from its RDB$FIELDS row, with lengths,
+// precision and scale (the plain keywords are in code_tables.h).
 #include <string>
 
-namespace admin {
+namespace catalog::codes {
 
 // The columns of RDB$FIELDS that decide the type text. 0 stands for NULL in the columns that
 // may be NULL (character length, precision).
@@ -21,4 +22,4 @@ struct FieldTypeInfo {
 // "UNKNOWN(code)".
 std::string FieldTypeText(const FieldTypeInfo& field, int dialect);
 
-}  // namespace admin
+}  // namespace catalog::codes
