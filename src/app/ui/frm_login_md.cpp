@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/ib_master_dm.h"
+#include "app/ui/dialog_parts.h"
 #include "app/ui/message_boxes.h"
 #include "app/ui/mod_srv_options_frm.h"
 #include "app/ui/modell_prop_frm.h"
@@ -18,13 +19,6 @@
 namespace app::ui {
 
 namespace {
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* edit(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
@@ -51,8 +45,8 @@ TFrmLoginMD::TFrmLoginMD(QWidget* parent)
     form->addRow("Password", passwordEdit_);
     form->addRow("Role", roleEdit_);
 
-    auto* connectBtn = button("ConnectModellBtn", "Connect", this);
-    srvOptBtn_ = button("SrvOptBtn", "Server options ( model )", this);
+    auto* connectBtn = makeButton("ConnectModellBtn", "Connect", this);
+    srvOptBtn_ = makeButton("SrvOptBtn", "Server options ( model )", this);
     auto* connectColumn = new QVBoxLayout;
     connectColumn->addWidget(connectBtn);
     connectColumn->addWidget(srvOptBtn_);
@@ -77,30 +71,25 @@ TFrmLoginMD::TFrmLoginMD(QWidget* parent)
     lists->addWidget(modelBox, 2);
     lists->addWidget(versionBox, 1);
 
-    openButton_ = button("OpenButton", "Open", this);
-    newButton_ = button("NewButton", "New", this);
-    newVersionButton_ = button("NewVersionButton", "New Version", this);
-    newRevButton_ = button("NewRevButton", "New Revision", this);
-    deleteButton_ = button("DeleteButton", "Delete", this);
-    editModellButton_ = button("EditModellButton", "Edit Model Properties", this);
+    openButton_ = makeButton("OpenButton", "Open", this);
+    newButton_ = makeButton("NewButton", "New", this);
+    newVersionButton_ = makeButton("NewVersionButton", "New Version", this);
+    newRevButton_ = makeButton("NewRevButton", "New Revision", this);
+    deleteButton_ = makeButton("DeleteButton", "Delete", this);
+    editModellButton_ = makeButton("EditModellButton", "Edit Model Properties", this);
     auto* modelButtons = new QHBoxLayout;
     for (QPushButton* b : {openButton_, newButton_, newVersionButton_, newRevButton_, deleteButton_, editModellButton_})
         modelButtons->addWidget(b);
 
-    okBtn_ = button("okBtn", "OK", this);
-    auto* abortBtn = button("AbortBtn", "Cancel", this);
-    auto* helpBtn = button("helpBtn", "Help", this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(okBtn_);
-    bottom->addWidget(abortBtn);
-    bottom->addWidget(helpBtn);
+    okBtn_ = makeButton("okBtn", "OK", this);
+    auto* abortBtn = makeButton("AbortBtn", "Cancel", this);
+    auto* helpBtn = makeButton("helpBtn", "Help", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(lists, 1);
     layout->addLayout(modelButtons);
-    layout->addLayout(bottom);
+    layout->addLayout(buttonRow({}, {okBtn_, abortBtn, helpBtn}));
     resize(620, 460);
 
     setModelButtons(false);

@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/ib_master_dm.h"
 #include "app/ui/data_set_navigator.h"
+#include "app/ui/dialog_parts.h"
 #include "app/ui/message_boxes.h"
 #include "catalog/ui/data_set_grid.h"
 #include "catalog/ui/field_binding.h"
@@ -67,14 +68,8 @@ TFrmUserAdmin::TFrmUserAdmin(QWidget* parent) : QDialog(parent) {
     form->addRow("Connect with Role", roleEdit);
     form->addRow(accessGroup_);
 
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OkBtn");
-    auto* help = new QPushButton("Help", this);
-    help->setObjectName("HelpBtn");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(help);
+    auto* ok = makeButton("OkBtn", "OK", this);
+    auto* help = makeButton("HelpBtn", "Help", this);
 
     auto* body = new QHBoxLayout;
     body->addWidget(grid, 1);
@@ -82,7 +77,7 @@ TFrmUserAdmin::TFrmUserAdmin(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addWidget(navigator_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {ok, help}));
 
     connect(ok, &QPushButton::clicked, this, [this, &users] {
         // A row still being edited is posted, so that nothing typed is lost.

@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/ib_master_dm.h"
+#include "app/ui/dialog_parts.h"
 #include "app/ui/message_boxes.h"
 
 namespace app::ui {
@@ -24,22 +25,14 @@ TModSrvOptionsFrm::TModSrvOptionsFrm(QWidget* parent) : QDialog(parent) {
 
     pathEdit_ = new QLineEdit(q(repo.databaseName), this);
     pathEdit_->setObjectName("MPathEdit");
-    auto* browse = new QPushButton("...", this);
-    browse->setObjectName("MPathBtn");
+    auto* browse = makeButton("MPathBtn", "...", this);
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pathEdit_, 1);
     pathRow->addWidget(browse);
 
     auto* protocolBox = new QGroupBox("Protocol", this);
     protocolBox->setObjectName("ProtocolGroup");
-    protocol_ = new QButtonGroup(this);
-    auto* protocolLayout = new QVBoxLayout(protocolBox);
-    const char* items[] = {"Local", "Net BEUI", "Novell", "TCP IP"};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QRadioButton(items[i], protocolBox);
-        protocol_->addButton(b, i);
-        protocolLayout->addWidget(b);
-    }
+    protocol_ = protocolButtons(protocolBox, false);
     protocol_->button(static_cast<int>(repo.protocol))->setChecked(true);
 
     serverEdit_ = new QLineEdit(q(repo.server), this);
@@ -59,25 +52,17 @@ TModSrvOptionsFrm::TModSrvOptionsFrm(QWidget* parent) : QDialog(parent) {
     form->addRow("Server", serverEdit_);
     form->addRow(note);
 
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OkBtn");
-    auto* abort = new QPushButton("Cancel", this);
-    abort->setObjectName("AbortBtn");
-    auto* help = new QPushButton("Help", this);
-    help->setObjectName("HelpBtn");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(abort);
-    buttons->addWidget(help);
+    auto* ok = makeButton("OkBtn", "OK", this);
+    auto* abort = makeButton("AbortBtn", "Cancel", this);
+    auto* help = makeButton("HelpBtn", "Help", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({}, {ok, abort, help}));
 
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, "Model repository", pathEdit_->text(),
-                                                          "Interbase Database (*.gdb);;Firebird Database (*.fdb);;All files (*)");
+                                                          kDatabaseFileFilter);
         if (!file.isEmpty()) pathEdit_->setText(file);
     });
     connect(ok, &QPushButton::clicked, this, [this] { OkBtnClick(); });

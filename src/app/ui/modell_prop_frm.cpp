@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
+#include "app/ui/dialog_parts.h"
 #include "app/ui/frm_user_admin.h"
 #include "app/ui/message_boxes.h"
 #include "catalog/ui/data_set_subscription.h"
@@ -26,13 +27,6 @@ namespace app::ui {
 using catalog::ui::Access;
 
 namespace {
-
-QPushButton* pushButton(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The version check box writes into the model row while it is being edited.
 class VersionCheckBinding : public QObject {
@@ -90,7 +84,7 @@ TModellPropFrm::TModellPropFrm(bool editing, QWidget* parent) : QDialog(parent) 
     auto* locationEdit = new QLineEdit(this);
     locationEdit->setObjectName("LocationEdit");
     catalog::ui::bindText(locationEdit, model, "DBPATH", Access::Editable);
-    auto* locationBtn = pushButton("LocationBtn", "...", this);
+    auto* locationBtn = makeButton("LocationBtn", "...", this);
     auto* locationRow = new QHBoxLayout;
     locationRow->addWidget(locationEdit, 1);
     locationRow->addWidget(locationBtn);
@@ -98,7 +92,7 @@ TModellPropFrm::TModellPropFrm(bool editing, QWidget* parent) : QDialog(parent) 
     auto* backupEdit = new QLineEdit(this);
     backupEdit->setObjectName("BackupPathEdit");
     catalog::ui::bindText(backupEdit, model, "SAVEPATH", Access::Editable);
-    auto* backupBtn = pushButton("BackupPathBtn", "...", this);
+    auto* backupBtn = makeButton("BackupPathBtn", "...", this);
     auto* backupRow = new QHBoxLayout;
     backupRow->addWidget(backupEdit, 1);
     backupRow->addWidget(backupBtn);
@@ -109,14 +103,7 @@ TModellPropFrm::TModellPropFrm(bool editing, QWidget* parent) : QDialog(parent) 
 
     auto* protocolBox = new QGroupBox("Protocol", this);
     protocolBox->setObjectName("ProtocolGroup");
-    auto* protocols = new QButtonGroup(protocolBox);
-    auto* protocolLayout = new QHBoxLayout(protocolBox);
-    const char* items[] = {"Local", "Net BEUI", "Novell", "TCP IP"};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QRadioButton(items[i], protocolBox);
-        protocols->addButton(b, i);
-        protocolLayout->addWidget(b);
-    }
+    auto* protocols = protocolButtons(protocolBox, true);
     catalog::ui::bindRadio(
         protocols, model, "IBPROTOCOL",
         [](const db::Value& v) { return v.isNull() ? 0 : static_cast<int>(db::protocolFromInt(static_cast<int>(v.asInt()))); },
@@ -137,32 +124,24 @@ TModellPropFrm::TModellPropFrm(bool editing, QWidget* parent) : QDialog(parent) 
     form->addRow(protocolBox);
     form->addRow(versionCheck);
 
-    auto* userBtn = pushButton("UserBtn", "User", this);
-    auto* newDbBtn = pushButton("NewDatabaseBtn", "New Database", this);
-    auto* ok = pushButton("OkBtn", "OK", this);
-    auto* abort = pushButton("AbortBtn", "Cancel", this);
-    auto* help = pushButton("HelpBtn", "Help", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(userBtn);
-    buttons->addWidget(newDbBtn);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(abort);
-    buttons->addWidget(help);
-
+    auto* userBtn = makeButton("UserBtn", "User", this);
+    auto* newDbBtn = makeButton("NewDatabaseBtn", "New Database", this);
+    auto* ok = makeButton("OkBtn", "OK", this);
+    auto* abort = makeButton("AbortBtn", "Cancel", this);
+    auto* help = makeButton("HelpBtn", "Help", this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({userBtn, newDbBtn}, {ok, abort, help}));
     resize(560, 480);
 
     connect(locationBtn, &QPushButton::clicked, this, [this, locationEdit] {
         const QString file = QFileDialog::getOpenFileName(this, "Location", locationEdit->text(),
-                                                          "Interbase Database (*.gdb);;Firebird Database (*.fdb);;All files (*)");
+                                                          kDatabaseFileFilter);
         if (!file.isEmpty()) LocationChosen(file);
     });
     connect(backupBtn, &QPushButton::clicked, this, [this, backupEdit] {
         const QString file = QFileDialog::getSaveFileName(this, "Backup Path", backupEdit->text(),
-                                                          "Interbase Backup (*.gbk);;All files (*)");
+                                                          kBackupFileFilter);
         if (!file.isEmpty()) BackupFileChosen(file);
     });
     connect(userBtn, &QPushButton::clicked, this, [this] { UserBtnClick(); });
