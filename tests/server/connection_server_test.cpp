@@ -143,3 +143,21 @@ INSTANTIATE_TEST_SUITE_P(Platform, ProtocolNotAvailable,
                          });
 
 }  // namespace
+
+// A server that does not answer: a loopback port where nothing listens. No server of ours needed.
+TEST(ServerLogin, UnreachableServerGivesTheNetworkError) {
+    db::Connection c;
+    c.protocol = db::Protocol::TcpIp;
+    c.server = "localhost/3059";
+    c.databaseName = "/nowhere/model.gdb";
+    c.userName = "SYSDBA";
+    c.password = "kestrel";
+    try {
+        c.connect();
+        FAIL() << "connected to a port where nothing listens";
+    } catch (const db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Unable to complete network request"), std::string::npos) << e.what();
+        EXPECT_EQ(e.sqlCode(), -902);
+    }
+    EXPECT_FALSE(c.isConnected());
+}
