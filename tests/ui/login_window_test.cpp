@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -15,6 +17,7 @@
 
 #include "app/application.h"
 #include "app/ib_master_dm.h"
+#include "app/description_editor.h"
 #include "app/model_login.h"
 #include "app/repository_schema.h"
 #include "app/ui/data_set_navigator.h"
@@ -218,6 +221,30 @@ TEST_F(LoginWindow, AdministratorAddsAUserThroughTheNavigator) {
     m->ModellUser.refresh();
     ASSERT_TRUE(m->ModellUser.locate({"USRNAME"}, {"READER"}));
     EXPECT_EQ(m->ModellUser.value("ADMINR").asInt(), 4);
+}
+
+TEST_F(LoginWindow, ExpandEditsTheDescriptionAndRefusesForeignKeyIndices) {
+    createModel("SYSDBA");
+    THauptformular& w = kestrel->mainWindow();
+    catalog::TRelationsDM& rel = *app::RelationsDM;
+    ASSERT_TRUE(rel.Relations.locate({"RDB$RELATION_NAME"}, {"SALES"}));
+    uitest::onNextModal([](QWidget* editor) {
+        auto* memo = editor->findChild<QPlainTextEdit*>("ExpandMemo");
+        ASSERT_NE(memo, nullptr);
+        EXPECT_TRUE(memo->hasFocus() || !memo->isReadOnly());
+        QTest::keyClicks(memo, "Orders");
+        editor->findChild<QPushButton*>("OkBtn")->click();
+    });
+    w.findChild<QPushButton*>("RelationExpandBtn")->click();
+    EXPECT_EQ(rel.Relations.text("RDB$DESCRIPTION"), "Orders");
+    EXPECT_EQ(w.findChild<QPlainTextEdit*>("RelationDescription")->toPlainText(), "Orders");
+
+    ASSERT_TRUE(rel.Relations.locate({"RDB$RELATION_NAME"}, {"EMPLOYEE"}));
+    ASSERT_TRUE(rel.RelationIndexes.locate({"RDB$INDEX_NAME"}, {"RDB$FOREIGN8"}));
+    std::string text;
+    uitest::answerNextBox(QMessageBox::Ok, &text);
+    w.findChild<QPushButton*>("IndexExpandBtn")->click();
+    EXPECT_EQ(text, app::kForeignKeyIndexRefusal);
 }
 
 TEST(Gate, CancelledLoginEndsWithoutTheMainWindow) {

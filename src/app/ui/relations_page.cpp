@@ -20,6 +20,7 @@
 
 #include "app/application.h"
 #include "app/ib_master_dm.h"
+#include "app/ui/frm_expand_memo.h"
 #include "app/ui/message_boxes.h"
 #include "catalog/code_tables.h"
 #include "catalog/dependencies_dm.h"
@@ -96,6 +97,14 @@ QButtonGroup* radioGroup(QGroupBox* box, const std::vector<std::string>& labels,
     return group;
 }
 
+template <class F>
+QPushButton* expandButton(const char* name, QWidget* parent, F&& onClick) {
+    auto* b = new QPushButton("Expand", parent);
+    b->setObjectName(name);
+    QObject::connect(b, &QPushButton::clicked, parent, std::forward<F>(onClick));
+    return b;
+}
+
 QHBoxLayout* withButton(QWidget* w, QPushButton* b) {
     auto* row = new QHBoxLayout;
     row->addWidget(w, 1);
@@ -168,7 +177,9 @@ QWidget* RelationsPage::buildRelationPanel() {
     auto* ownerRow = withButton(owner, laterButton("OwnerJumpBtn", "Jump", box));
     ownerRow->addWidget(userDefined);
     form->addRow("Owner", ownerRow);
-    form->addRow("Description", withButton(desc, laterButton("RelationExpandBtn", "Expand", box)));
+    form->addRow("Description", withButton(desc, expandButton("RelationExpandBtn", box, [this] {
+                      EditExpandMemo(app::RelationsDM->Relations, "RDB$DESCRIPTION", this);
+                  })));
     return box;
 }
 
@@ -215,7 +226,9 @@ QWidget* RelationsPage::buildFieldsPanel() {
 
     auto* form = new QFormLayout;
     form->addRow(userDefined);
-    form->addRow("Description", withButton(desc, laterButton("FieldExpandBtn", "Expand", page)));
+    form->addRow("Description", withButton(desc, expandButton("FieldExpandBtn", page, [this] {
+                      EditExpandMemo(app::RelationsDM->RelationFields, "RDB$DESCRIPTION", this);
+                  })));
     form->addRow("Domain", withButton(domain, laterButton("DomainJumpBtn", "Jump", page)));
     form->addRow(typeBox);
     form->addRow(subTypeBox);
@@ -370,7 +383,9 @@ QWidget* RelationsPage::buildIndexesPage() {
     auto* form = new QFormLayout;
     form->addRow("Index Name", withButton(name, laterButton("IndexNameJumpBtn", "Jump", page)));
     form->addRow("Referenced Key", withButton(refKey, laterButton("ReferencedKeyJumpBtn", "Jump", page)));
-    form->addRow("Description", withButton(desc, laterButton("IndexExpandBtn", "Expand", page)));
+    form->addRow("Description", withButton(desc, expandButton("IndexExpandBtn", page, [this] {
+                      EditRelationIndexMemo(app::RelationsDM->RelationIndexes, this);
+                  })));
     form->addRow("Expression", expression);
     auto* checks = new QHBoxLayout;
     checks->addWidget(inactive);

@@ -1,0 +1,24 @@
+#pragma once
+// The description editor: a word-wrapping text editor over one column of a data set's current row.
+#include <QDialog>
+
+#include <string>
+
+namespace db { class DataSet; }
+
+namespace app::ui {
+
+class TFrmExpandMemo : public QDialog {
+    Q_OBJECT
+public:
+    // The data set is in edit mode; what the user types goes into its edit buffer.
+    TFrmExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent = nullptr);
+};
+
+// Edits the column of the data set's current row in the description editor; true when stored.
+bool EditExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent);
+
+// The index description of the "Relations" page, which refuses foreign key indices.
+bool EditRelationIndexMemo(db::DataSet& relationIndexes, QWidget* parent);
+
+}  // namespace app::ui
