@@ -55,6 +55,8 @@ public:
     bool BackupToolsAvailable = false;
     bool ShowErrors = false;
     std::string SavedWorkingDirectory;
+    // The catalog page the user last selected.
+    TPageIndex CurrentPage = idRelations;
 
     // --- operations ---------------------------------------------------------------------------
     void FreezePage(TPageIndex page);

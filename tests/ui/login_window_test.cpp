@@ -18,6 +18,7 @@
 #include "app/application.h"
 #include "app/ib_master_dm.h"
 #include "app/description_editor.h"
+#include "app/navigation.h"
 #include "app/model_login.h"
 #include "app/repository_schema.h"
 #include "app/ui/data_set_navigator.h"
@@ -27,6 +28,7 @@
 #include "app/ui/kestrel_application.h"
 #include "app/ui/modell_prop_frm.h"
 #include "app/ui/relations_page.h"
+#include "catalog/dependencies_dm.h"
 #include "catalog/relations_dm.h"
 #include "catalog/ui/data_set_grid.h"
 #include "support/test_db.h"
@@ -245,6 +247,47 @@ TEST_F(LoginWindow, ExpandEditsTheDescriptionAndRefusesForeignKeyIndices) {
     uitest::answerNextBox(QMessageBox::Ok, &text);
     w.findChild<QPushButton*>("IndexExpandBtn")->click();
     EXPECT_EQ(text, app::kForeignKeyIndexRefusal);
+}
+
+TEST_F(LoginWindow, JumpsSelectPagesWithoutChangingThemSelectingDoes) {
+    createModel("SYSDBA");
+    THauptformular& w = kestrel->mainWindow();
+    catalog::TRelationsDM& rel = *app::RelationsDM;
+    ASSERT_TRUE(rel.Relations.locate({"RDB$RELATION_NAME"}, {"EMPLOYEE"}));
+    EXPECT_EQ(app::DependenciesDM->dependencyKind(), 1);
+
+    // A jump selects the page but is not a page change.
+    w.JumpPage("Domains");
+    EXPECT_EQ(w.systemPages()->currentWidget()->objectName(), "Domains");
+    EXPECT_EQ(app::DependenciesDM->dependencyKind(), 1);
+    EXPECT_EQ(m->CurrentPage, app::idRelations);
+
+    // Selecting the page is one: "Primary", then the domains page, resets the constraint list.
+    w.JumpPage("Relations");
+    w.relationsPage()->showGroup()->button(1)->click();
+    ASSERT_EQ(rel.currentConstraintType(), catalog::ctPrimary);
+    w.systemPages()->setCurrentIndex(8);
+    EXPECT_EQ(rel.currentConstraintType(), catalog::ctAll);
+    EXPECT_EQ(app::DependenciesDM->dependencyKind(), 0);
+    EXPECT_EQ(m->CurrentPage, app::idMixed);
+    w.systemPages()->setCurrentIndex(0);
+    EXPECT_EQ(app::DependenciesDM->dependencyKind(), 1);
+
+    // A jump to a relation lands on it; an empty name goes nowhere.
+    w.Jump(app::JumpTarget::Relation, "SALES");
+    EXPECT_EQ(rel.Relations.text("RDB$RELATION_NAME"), "SALES");
+    w.JumpPage("Views");
+    w.Jump(app::JumpTarget::User, "");
+    EXPECT_EQ(w.systemPages()->currentWidget()->objectName(), "Views");
+    w.Jump(app::JumpTarget::Field, "EMP_NO");
+    EXPECT_EQ(w.systemPages()->currentWidget()->objectName(), "Views");
+
+    // The foreign key's referenced table jump on the relations page.
+    w.JumpPage("Relations");
+    ASSERT_TRUE(rel.Relations.locate({"RDB$RELATION_NAME"}, {"EMPLOYEE"}));
+    ASSERT_TRUE(rel.RelationConstraints.locate({"RDB$INDEX_NAME"}, {"RDB$FOREIGN8"}));
+    w.findChild<QPushButton*>("RefTableJumpBtn")->click();
+    EXPECT_EQ(rel.Relations.text("RDB$RELATION_NAME"), "DEPARTMENT");
 }
 
 TEST(Gate, CancelledLoginEndsWithoutTheMainWindow) {

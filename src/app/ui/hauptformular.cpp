@@ -12,6 +12,7 @@
 #include "app/ui/kestrel_application.h"
 #include "app/ui/message_boxes.h"
 #include "app/ui/relations_page.h"
+#include "catalog/ui/locate_edit.h"
 
 namespace app::ui {
 
@@ -78,6 +79,10 @@ THauptformular::THauptformular(QWidget* parent) : QMainWindow(parent) {
     }
     systemPageCtrl_->setCurrentIndex(0);
     setCentralWidget(dataPages);
+    connect(systemPageCtrl_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!jumping_) SystemPageCtrlChange(index);
+    });
+    relationsPage_->connectJumps(this);
 
     showLogin = [] { return CheckLogIn(); };
 }
@@ -96,6 +101,39 @@ void THauptformular::OpenModellClick() {
     if (!showLogin()) return;  // cancelled: the connections stay as the dialog left them
     try {
         app::IbMasterDM->OpenAllIntrb();
+    } catch (const std::exception& e) {
+        showError(this, e);
+    }
+}
+
+void THauptformular::JumpPage(const QString& name) {
+    for (int i = 0; i < systemPageCtrl_->count(); ++i) {
+        if (systemPageCtrl_->widget(i)->objectName() == name) {
+            jumping_ = true;
+            systemPageCtrl_->setCurrentIndex(i);
+            jumping_ = false;
+            return;
+        }
+    }
+}
+
+void THauptformular::Jump(app::JumpTarget target, const std::string& name) {
+    if (name.empty()) return;
+    const std::string page = app::JumpPageName(target);
+    if (page.empty()) return;
+    JumpPage(QString::fromStdString(page));
+    auto it = locates_.find(target);
+    if (it == locates_.end()) return;
+    QString text = QString::fromStdString(name);
+    if (app::JumpUpperCases(target)) text = text.toUpper();
+    it->second->setTextAndLocate(text);
+}
+
+void THauptformular::registerLocate(app::JumpTarget target, catalog::ui::LocateEdit* edit) { locates_[target] = edit; }
+
+void THauptformular::SystemPageCtrlChange(int index) {
+    try {
+        app::ApplyPageChange(*app::IbMasterDM, systemPageCtrl_->widget(index)->objectName().toStdString());
     } catch (const std::exception& e) {
         showError(this, e);
     }

@@ -3,8 +3,13 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <map>
+#include <string>
+
+#include "app/navigation.h"
 
 class QTabWidget;
+namespace catalog::ui { class LocateEdit; }
 class QToolButton;
 
 namespace app::ui {
@@ -24,6 +29,16 @@ public:
     // "About": the product name and version.
     void AboutClick();
 
+    // Makes the page with that component name the active one. Not a page change: the dependency
+    // list and the current page index stay as they are.
+    void JumpPage(const QString& name);
+    // Selects the target's page and puts the name into its locate field; an empty name does nothing.
+    void Jump(app::JumpTarget target, const std::string& name);
+    // The locate field a jump to target fills.
+    void registerLocate(app::JumpTarget target, catalog::ui::LocateEdit* edit);
+    // The user selected a page.
+    void SystemPageCtrlChange(int index);
+
     // The login dialog used by OpenModellClick; tests replace it. Returns true for OK.
     std::function<bool()> showLogin;
 
@@ -31,6 +46,8 @@ private:
     QToolButton* addToolButton(const char* name, const QString& text, const char* hint);
 
     QTabWidget* systemPageCtrl_;
+    std::map<app::JumpTarget, catalog::ui::LocateEdit*> locates_;
+    bool jumping_ = false;
     RelationsPage* relationsPage_;
 };
 

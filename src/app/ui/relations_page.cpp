@@ -20,7 +20,9 @@
 
 #include "app/application.h"
 #include "app/ib_master_dm.h"
+#include "app/navigation.h"
 #include "app/ui/frm_expand_memo.h"
+#include "app/ui/hauptformular.h"
 #include "app/ui/message_boxes.h"
 #include "catalog/code_tables.h"
 #include "catalog/dependencies_dm.h"
@@ -156,6 +158,44 @@ RelationsPage::RelationsPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(splitter);
+}
+
+void RelationsPage::connectJumps(THauptformular* window) {
+    using app::JumpTarget;
+    catalog::TRelationsDM& dm = *app::RelationsDM;
+    window->registerLocate(JumpTarget::Relation, findChild<catalog::ui::LocateEdit*>("RelationLocate"));
+    struct Jump {
+        const char* button;
+        std::function<JumpTarget()> target;
+        db::DataSet* dataSet;
+        const char* column;
+    };
+    auto fixed = [](JumpTarget t) { return [t] { return t; }; };
+    db::DataSet& dependencies = app::DependenciesDM->Dependencies;
+    const Jump jumps[] = {
+        {"OwnerJumpBtn", fixed(JumpTarget::User), &dm.Relations, "RDB$OWNER_NAME"},
+        {"DomainJumpBtn", fixed(JumpTarget::Domain), &dm.RelationFields, "RDB$FIELD_SOURCE"},
+        {"DependencyJumpBtn",
+         [&dependencies] { return app::DependencyJump(intOf(dependencies.value("RDB$DEPENDENT_TYPE")), false); },
+         &dependencies, "RDB$DEPENDENT_NAME"},
+        {"ConstraintJumpBtn", fixed(JumpTarget::Constraint), &dm.RelationConstraints, "RDB$CONSTRAINT_NAME"},
+        {"IndexJumpBtn", fixed(JumpTarget::Index), &dm.RelationConstraints, "RDB$INDEX_NAME"},
+        {"TriggerJumpBtn", fixed(JumpTarget::Trigger), &dm.RelConstraintTrigger, "RDB$TRIGGER_NAME"},
+        {"RefConstraintJumpBtn", fixed(JumpTarget::Constraint), &dm.RefConstraints, "RDB$CONST_NAME_UQ"},
+        {"RefTableJumpBtn", fixed(JumpTarget::Relation), &dm.RefConstInd, "RDB$RELATION_NAME"},
+        {"RefIndexJumpBtn", fixed(JumpTarget::Constraint), &dm.RefConstInd, "RDB$INDEX_NAME"},
+        {"IndexNameJumpBtn", fixed(JumpTarget::Index), &dm.RelationIndexes, "RDB$INDEX_NAME"},
+        {"ReferencedKeyJumpBtn", fixed(JumpTarget::Index), &dm.RelationIndexes, "RDB$FOREIGN_KEY"},
+    };
+    for (const Jump& j : jumps) {
+        auto* b = findChild<QPushButton*>(j.button);
+        if (!b) continue;
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [window, j] {
+            if (!j.dataSet->isOpen()) return;
+            window->Jump(j.target(), j.dataSet->text(j.column));
+        });
+    }
 }
 
 QWidget* RelationsPage::buildRelationPanel() {

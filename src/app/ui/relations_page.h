@@ -12,6 +12,9 @@ class RelationsPage : public QWidget {
 public:
     explicit RelationsPage(QWidget* parent = nullptr);
 
+    // Enables the page's jump buttons; they jump through the main window.
+    void connectJumps(class THauptformular* window);
+
     // The "Show" radio group: which constraint types the constraint list shows.
     QButtonGroup* showGroup() const { return showGroup_; }
 

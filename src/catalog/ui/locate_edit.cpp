@@ -13,6 +13,11 @@ void LocateEdit::bind(db::DataSet& dataSet, std::string column) {
     column_ = std::move(column);
 }
 
+void LocateEdit::setTextAndLocate(const QString& text) {
+    setText(text);
+    locate(text);
+}
+
 void LocateEdit::locate(const QString& text) {
     if (!dataSet_ || text.isEmpty() || dataSet_->state() != db::DataSetState::Browse || !dataSet_->hasColumn(column_))
         return;

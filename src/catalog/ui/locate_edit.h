@@ -18,6 +18,8 @@ public:
     explicit LocateEdit(QWidget* parent = nullptr);
 
     void bind(db::DataSet& dataSet, std::string column);
+    // Puts text into the field and searches, as if the user had typed it (the jumps do this).
+    void setTextAndLocate(const QString& text);
 
 signals:
     // After each search the user's typing started: whether a row matched.
