@@ -13,7 +13,17 @@
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
 #include "app/repository_schema.h"
+#include "catalog/code_tables.h"
+#include "catalog/constraints_dm.h"
+#include "catalog/dependencies_dm.h"
+#include "catalog/functions_dm.h"
+#include "catalog/indexes_dm.h"
+#include "catalog/mixed_dm.h"
+#include "catalog/procedures_dm.h"
 #include "catalog/relations_dm.h"
+#include "catalog/trigger_dm.h"
+#include "catalog/user_data_dm.h"
+#include "catalog/views_dm.h"
 #include "db/connection.h"
 #include "db/data_set.h"
 #include "db/error.h"
@@ -247,6 +257,224 @@ std::string relationKind(const db::DataSet& relations) {
     return view ? "VIEW" : "TABLE";
 }
 
+// --- the other catalog pages --------------------------------------------------------------------
+
+catalog::codes::FieldTypeInfo fieldTypeInfo(const db::DataSet& f) {
+    catalog::codes::FieldTypeInfo info;
+    info.type = intOf(f.value("RDB$FIELD_TYPE"));
+    info.subType = intOf(f.value("RDB$FIELD_SUB_TYPE"));
+    info.length = intOf(f.value("RDB$FIELD_LENGTH"));
+    info.characterLength = intOf(f.value("RDB$CHARACTER_LENGTH"));
+    info.precision = intOf(f.value("RDB$FIELD_PRECISION"));
+    info.scale = intOf(f.value("RDB$FIELD_SCALE"));
+    return info;
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* separator = ", ") {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
+    return out;
+}
+
+std::string systemMark(const db::DataSet& ds) { return intOf(ds.value("RDB$SYSTEM_FLAG")) != 0 ? "system" : ""; }
+
+Table viewsPage(db::Connection& c, int) {
+    catalog::TViewsDM dm(c);
+    dm.OpenViews();
+    Table t;
+    for (dm.Views.first(); !dm.Views.eof(); dm.Views.next()) {
+        // One part per base relation: the relation and the view's fields that come from it.
+        std::vector<std::string> bases;
+        for (dm.View.first(); !dm.View.eof(); dm.View.next()) {
+            std::vector<std::string> fields;
+            for (dm.ViewFields.first(); !dm.ViewFields.eof(); dm.ViewFields.next())
+                fields.push_back(dm.ViewFields.text("RDB$FIELD_NAME"));
+            bases.push_back(dm.View.text("RDB$RELATION_NAME") + " (" + joined(fields) + ")");
+        }
+        t.add({dm.Views.text("RDB$VIEW_NAME"), "on " + joined(bases)});
+    }
+    return t;
+}
+
+Table functionsPage(db::Connection& c, int) {
+    catalog::TFunctionsDM dm(c);
+    dm.OpenFunctions();
+    Table t;
+    for (dm.Functions.first(); !dm.Functions.eof(); dm.Functions.next()) {
+        const size_t arguments = dm.FunctionArguments.rowCount();
+        t.add({dm.Functions.text("RDB$FUNCTION_NAME"), "module " + dm.Functions.text("RDB$MODULE_NAME"),
+               "entry " + dm.Functions.text("RDB$ENTRYPOINT"),
+               std::to_string(arguments) + (arguments == 1 ? " argument" : " arguments")});
+    }
+    return t;
+}
+
+Table indicesPage(db::Connection& c, int) {
+    catalog::TIndexesDM dm(c);
+    dm.OpenIndexes();
+    Table t;
+    db::DataSet& ix = dm.Indexes;
+    for (ix.first(); !ix.eof(); ix.next()) {
+        std::vector<std::string> flags;
+        if (intOf(ix.value("RDB$UNIQUE_FLAG")) == 1) flags.push_back("unique");
+        if (intOf(ix.value("RDB$INDEX_TYPE")) == 1) flags.push_back("descending");
+        if (intOf(ix.value("RDB$INDEX_INACTIVE")) == 1) flags.push_back("inactive");
+        if (intOf(ix.value("RDB$SYSTEM_FLAG")) != 0) flags.push_back("system");
+        std::string columns = segmentList(dm.IndexSegments);
+        if (columns.empty()) {
+            const std::string expression = oneLine(ix.text("RDB$EXPRESSION_SOURCE"));
+            if (!expression.empty()) columns = "computed by " + expression;
+        }
+        t.add({ix.text("RDB$INDEX_NAME"), "on " + ix.text("RDB$RELATION_NAME"), joined(flags, " "), columns});
+    }
+    return t;
+}
+
+Table proceduresPage(db::Connection& c, int dialect) {
+    catalog::TProceduresDM dm(c);
+    dm.OpenProcedures();
+    Table t;
+    db::DataSet& params = dm.ProcedureParameters;
+    for (dm.Procedures.first(); !dm.Procedures.eof(); dm.Procedures.next()) {
+        std::vector<std::string> in, out;
+        for (params.first(); !params.eof(); params.next()) {
+            const std::string p = params.text("RDB$PARAMETER_NAME") + " " +
+                                  catalog::codes::FieldTypeText(fieldTypeInfo(dm.ProcedureParamFieldInfo), dialect);
+            (intOf(params.value("RDB$PARAMETER_TYPE")) == 0 ? in : out).push_back(p);
+        }
+        t.add({dm.Procedures.text("RDB$PROCEDURE_NAME"), "(" + joined(in) + ")",
+               out.empty() ? "" : "returns (" + joined(out) + ")"});
+    }
+    return t;
+}
+
+Table triggersPage(db::Connection& c, int) {
+    catalog::TTriggerDM dm(c);
+    dm.OpenTriggers();
+    Table t;
+    db::DataSet& tr = dm.Trigger;
+    for (tr.first(); !tr.eof(); tr.next()) {
+        const int type = intOf(tr.value("RDB$TRIGGER_TYPE"));
+        std::string label = catalog::codes::TriggerTypeLabel(type);
+        if (label.empty()) label = "type " + std::to_string(type);
+        std::vector<std::string> flags;
+        if (intOf(tr.value("RDB$TRIGGER_INACTIVE")) == 1) flags.push_back("inactive");
+        if (intOf(tr.value("RDB$SYSTEM_FLAG")) != 0) flags.push_back("system");
+        const std::string relation = tr.text("RDB$RELATION_NAME");
+        t.add({tr.text("RDB$TRIGGER_NAME"), relation.empty() ? "" : "on " + relation, label,
+               "position " + std::to_string(intOf(tr.value("RDB$TRIGGER_SEQUENCE"))), joined(flags, " ")});
+    }
+    return t;
+}
+
+Table constraintsPage(db::Connection& c, int) {
+    catalog::TConstraintsDM dm(c);
+    dm.OpenConstraints();
+    Table t;
+    db::DataSet& cn = dm.Constraints;
+    for (cn.first(); !cn.eof(); cn.next()) {
+        const std::string type = cn.text("RDB$CONSTRAINT_TYPE");
+        const std::string index = cn.text("RDB$INDEX_NAME");
+        std::string detail;
+        if (type == "FOREIGN KEY")
+            detail = "references " + dm.RefConstInd.text("RDB$RELATION_NAME") + " " + segmentList(dm.RefCnIndexFields);
+        else if (type == "CHECK" && !dm.ConstraintsTrigger.isEmpty())
+            detail = oneLine(dm.ConstraintsTrigger.text("RDB$TRIGGER_SOURCE"));
+        t.add({cn.text("RDB$CONSTRAINT_NAME"), type, "on " + cn.text("RDB$RELATION_NAME"),
+               index.empty() ? "" : "index " + index + " " + segmentList(dm.ConstIndFields), detail});
+    }
+    return t;
+}
+
+Table usersPage(db::Connection& c, int) {
+    catalog::TUserDataDM dm(c);
+    dm.OpenUserData();
+    Table t;
+    for (dm.Users.first(); !dm.Users.eof(); dm.Users.next()) {
+        // The objects it holds privileges on (a role it belongs to counts as one) and its roles.
+        const size_t objects = dm.URelations.rowCount();
+        std::vector<std::string> roles;
+        for (size_t r = 0; r < dm.MemberOf.rowCount(); ++r)
+            roles.push_back(dm.MemberOf.value(r, dm.MemberOf.columnIndex("RDB$RELATION_NAME")).asString());
+        t.add({dm.Users.text("RDB$USER"),
+               "privileges on " + std::to_string(objects) + (objects == 1 ? " object" : " objects"),
+               roles.empty() ? "" : "member of " + joined(roles)});
+    }
+    return t;
+}
+
+Table domainsPage(db::Connection& c, int dialect) {
+    catalog::TMixedDM dm(c);
+    dm.OpenMixed();
+    Table t;
+    db::DataSet& d = dm.Domains;
+    for (d.first(); !d.eof(); d.next()) {
+        const std::string check = oneLine(d.text("RDB$VALIDATION_SOURCE"));
+        const std::string deflt = oneLine(d.text("RDB$DEFAULT_SOURCE"));
+        t.add({d.text("RDB$FIELD_NAME"), catalog::codes::FieldTypeText(fieldTypeInfo(d), dialect),
+               intOf(d.value("RDB$NULL_FLAG")) == 1 ? "NOT NULL" : "", deflt, check});
+    }
+    return t;
+}
+
+Table generatorsPage(db::Connection& c, int) {
+    catalog::TMixedDM dm(c);
+    dm.OpenMixed();
+    Table t;
+    db::DataSet& g = dm.Generators;
+    for (g.first(); !g.eof(); g.next())
+        t.add({g.text("RDB$GENERATOR_NAME"), "id " + std::to_string(intOf(g.value("RDB$GENERATOR_ID"))), systemMark(g)});
+    return t;
+}
+
+Table exceptionsPage(db::Connection& c, int) {
+    catalog::TMixedDM dm(c);
+    dm.OpenMixed();
+    Table t;
+    db::DataSet& e = dm.Exceptions;
+    for (e.first(); !e.eof(); e.next())
+        t.add({e.text("RDB$EXCEPTION_NAME"), "number " + std::to_string(intOf(e.value("RDB$EXCEPTION_NUMBER"))),
+               e.text("RDB$MESSAGE")});
+    return t;
+}
+
+Table dependenciesPage(db::Connection& c, int) {
+    // Every dependency of the database, as the dependency page shows it.
+    catalog::TDependenciesDM dm(c);
+    dm.SetDependencies(0);
+    Table t;
+    db::DataSet& d = dm.Dependencies;
+    using catalog::codes::DependencyLabel;
+    for (d.first(); !d.eof(); d.next()) {
+        const std::string field = d.text("RDB$FIELD_NAME");
+        t.add({d.text("RDB$DEPENDENT_NAME"),
+               catalog::codes::DependencyTypeLabel(intOf(d.value("RDB$DEPENDENT_TYPE")), DependencyLabel::Grid),
+               "on " + d.text("RDB$DEPENDED_ON_NAME"),
+               catalog::codes::DependencyTypeLabel(intOf(d.value("RDB$DEPENDED_ON_TYPE")), DependencyLabel::Grid),
+               field.empty() ? "" : "field " + field});
+    }
+    return t;
+}
+
+using PagePrinter = Table (*)(db::Connection&, int dialect);
+
+const std::vector<std::pair<std::string, PagePrinter>>& catalogPages() {
+    static const std::vector<std::pair<std::string, PagePrinter>> pages = {
+        {"views", viewsPage},           {"functions", functionsPage},   {"indices", indicesPage},
+        {"procedures", proceduresPage}, {"triggers", triggersPage},     {"constraints", constraintsPage},
+        {"users", usersPage},           {"domains", domainsPage},       {"generators", generatorsPage},
+        {"exceptions", exceptionsPage}, {"dependencies", dependenciesPage}};
+    return pages;
+}
+
+PagePrinter findPage(const std::string& name) {
+    for (const auto& [page, printer] : catalogPages())
+        if (page == name) return printer;
+    std::string valid;
+    for (const auto& page : catalogPages()) valid += (valid.empty() ? "" : ", ") + page.first;
+    throw UsageError("catalog: unknown page \"" + name + "\"; the pages are " + valid);
+}
+
 }  // namespace
 
 // --- commands -----------------------------------------------------------------------------------
@@ -270,8 +498,11 @@ const std::string& UsageText() {
         "      Registers the model NAME for the database DBPATH in the repository PATH, with USER as\n"
         "      its user at the access level (10 administrator, the default; 7 normal; 4 read only)\n"
         "      and its first version 0.0. Prints the new model's id.\n"
-        "  catalog --db DBPATH [--user USER]\n"
-        "      Prints the relations of the database with their fields, constraints and indices.\n"
+        "  catalog --db DBPATH [--user USER] [--page PAGE]\n"
+        "      Prints the relations of the database with their fields, constraints and indices; with\n"
+        "      --page, the objects of another catalog page instead, one line each. PAGE is one of\n"
+        "      views, functions, indices, procedures, triggers, constraints, users, domains,\n"
+        "      generators, exceptions, dependencies.\n"
         "  --help\n"
         "      Prints this text.\n"
         "\n"
@@ -379,9 +610,21 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             return kExitOk;
         }
         if (command == "catalog") {
-            const CommandLine cl = parse(command, args, 1, {"db", "user"});
+            const CommandLine cl = parse(command, args, 1, {"db", "user", "page"});
             expectPositional(command, cl, 0);
-            Catalog(cl.required(command, "db"), EnvironmentCredentials(cl.option("user")), out);
+            const std::string db = cl.required(command, "db");
+            const Credentials login = EnvironmentCredentials(cl.option("user"));
+            if (!cl.options.count("page")) {
+                Catalog(db, login, out);
+                return kExitOk;
+            }
+            const PagePrinter page = findPage(cl.option("page"));  // a wrong name before connecting
+            db::Connection connection;
+            connection.databaseName = db;
+            connection.userName = login.user;
+            connection.password = login.password;
+            connection.connect();
+            page(connection, connection.dialect()).print(out, "");
             return kExitOk;
         }
         throw UsageError("unknown command " + command);

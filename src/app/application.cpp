@@ -60,8 +60,8 @@ Application::Application() {
     create(mixed_, MixedDM, catalogDb);
     create(userData_, UserDataDM, catalogDb);
     create(dependencies_, DependenciesDM, catalogDb);
-    // Until the view, trigger and procedure modules carry their data sets, those kinds list everything.
-    DependenciesDM->SetMasters({&RelationsDM->Relations, nullptr, nullptr, nullptr});
+    // Kinds 1, 2, 3 and 6 follow the current relation, base relation of the view, trigger, procedure.
+    DependenciesDM->SetMasters({&RelationsDM->Relations, &ViewsDM->View, &TriggerDM->Trigger, &ProceduresDM->Procedures});
     create(macros_, MacrosDM, master->IBModellConnection);
     create(querys_, QuerysDM);
 }

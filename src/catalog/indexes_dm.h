@@ -1,23 +1,36 @@
 #pragma once
-// The catalog data module for indices. Its data sets come with the page that shows them; until
-// then its group operations have nothing to open, close, save or restore.
+// The catalog data sets of the indices: every index of every relation (system indices included)
+// and the segments of the current index.
+#include <string>
+#include <vector>
+
+#include "db/data_set.h"
+
 namespace db { class Connection; }
 
 namespace catalog {
 
 class TIndexesDM {
 public:
-    explicit TIndexesDM(db::Connection& defaultDatabase) : connection_(defaultDatabase) {}
+    explicit TIndexesDM(db::Connection& defaultDatabase);
 
-    void OpenIndexes() {}
-    void CloseIndexes() {}
-    void FreezePage() {}
-    void UnfreezePage() {}
+    // In the order OpenIndexes opens them.
+    db::DataSet Indexes;        // IndexSrc
+    db::DataSet IndexSegments;  // IndexSegmentSrc
 
-    db::Connection& connection() const { return connection_; }
+    void OpenIndexes();
+    void CloseIndexes();
+    void FreezePage();
+    void UnfreezePage();
+
+    // SQL texts, one entry per stored line.
+    static const std::vector<std::string> kIndexesSql;
+    static const std::vector<std::string> kIndexSegmentsSql;
 
 private:
-    db::Connection& connection_;
+    std::vector<db::DataSet*> freezeOrder();
+
+    std::vector<db::Bookmark> saved_;
 };
 
 }  // namespace catalog

@@ -1,23 +1,37 @@
 #pragma once
-// The catalog data module for domains, generators and exceptions. Its data sets come with the page that shows them; until
-// then its group operations have nothing to open, close, save or restore.
+// The catalog data sets of the mixed page: the user domains, the exceptions and the generators.
+#include <string>
+#include <vector>
+
+#include "db/data_set.h"
+
 namespace db { class Connection; }
 
 namespace catalog {
 
 class TMixedDM {
 public:
-    explicit TMixedDM(db::Connection& defaultDatabase) : connection_(defaultDatabase) {}
+    explicit TMixedDM(db::Connection& defaultDatabase);
 
-    void OpenMixed() {}
-    void CloseMixed() {}
-    void FreezePage() {}
-    void UnfreezePage() {}
+    // In the order OpenMixed opens them.
+    db::DataSet Domains;     // DomainsSrc
+    db::DataSet Exceptions;  // ExceptionsSrc
+    db::DataSet Generators;  // GeneratorsSrc
 
-    db::Connection& connection() const { return connection_; }
+    void OpenMixed();
+    void CloseMixed();
+    void FreezePage();
+    void UnfreezePage();
+
+    // SQL texts, one entry per stored line.
+    static const std::vector<std::string> kDomainsSql;
+    static const std::vector<std::string> kExceptionsSql;
+    static const std::vector<std::string> kGeneratorsSql;
 
 private:
-    db::Connection& connection_;
+    std::vector<db::DataSet*> freezeOrder();
+
+    std::vector<db::Bookmark> saved_;
 };
 
 }  // namespace catalog

@@ -1,23 +1,38 @@
 #pragma once
-// The catalog data module for triggers. Its data sets come with the page that shows them; until
-// then its group operations have nothing to open, close, save or restore.
+// The catalog data sets of the triggers: every trigger of the database (system triggers included),
+// the messages of the current trigger and the check constraints it enforces.
+#include <string>
+#include <vector>
+
+#include "db/data_set.h"
+
 namespace db { class Connection; }
 
 namespace catalog {
 
 class TTriggerDM {
 public:
-    explicit TTriggerDM(db::Connection& defaultDatabase) : connection_(defaultDatabase) {}
+    explicit TTriggerDM(db::Connection& defaultDatabase);
 
-    void OpenTriggers() {}
-    void CloseTriggers() {}
-    void FreezePage() {}
-    void UnfreezePage() {}
+    // In the order OpenTriggers opens them.
+    db::DataSet Trigger;          // TriggerSrc
+    db::DataSet TriggerMessages;  // TriggerMessagesSrc
+    db::DataSet TrgConstraints;   // TrgConstraintsSrc
 
-    db::Connection& connection() const { return connection_; }
+    void OpenTriggers();
+    void CloseTriggers();
+    void FreezePage();
+    void UnfreezePage();
+
+    // SQL texts, one entry per stored line.
+    static const std::vector<std::string> kTriggerSql;
+    static const std::vector<std::string> kTriggerMessagesSql;
+    static const std::vector<std::string> kTrgConstraintsSql;
 
 private:
-    db::Connection& connection_;
+    std::vector<db::DataSet*> freezeOrder();
+
+    std::vector<db::Bookmark> saved_;
 };
 
 }  // namespace catalog

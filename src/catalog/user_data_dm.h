@@ -1,23 +1,49 @@
 #pragma once
-// The catalog data module for users, roles and privileges. Its data sets come with the page that shows them; until
-// then its group operations have nothing to open, close, save or restore.
+// The catalog data sets of users, roles and privileges. Users are the grantees of privileges that
+// are not roles (a user without any privilege is not listed). For a user: the objects it holds
+// privileges on, its privileges on the current object, the roles it is a member of. For a role:
+// the same with the role as grantee, and its members.
+#include <string>
+#include <vector>
+
+#include "db/data_set.h"
+
 namespace db { class Connection; }
 
 namespace catalog {
 
 class TUserDataDM {
 public:
-    explicit TUserDataDM(db::Connection& defaultDatabase) : connection_(defaultDatabase) {}
+    explicit TUserDataDM(db::Connection& defaultDatabase);
 
-    void OpenUserData() {}
-    void CloseUserData() {}
-    void FreezePage() {}
-    void UnfreezePage() {}
+    // In the order OpenUserData opens them.
+    db::DataSet Users;         // UserSrc
+    db::DataSet URelations;    // URelationsSrc
+    db::DataSet URPrivileges;  // URPrivilegesSrc
+    db::DataSet MemberOf;      // UMemberSrc
+    db::DataSet Roles;         // RolesSrc
+    db::DataSet RoleRelation;  // RoleRelationsSrc
+    db::DataSet RRPrivileges;  // RRPrivilegesSrc
+    db::DataSet MembersOf;     // MembersOfSrc
 
-    db::Connection& connection() const { return connection_; }
+    void OpenUserData();
+    void CloseUserData();
+    void FreezePage();
+    void UnfreezePage();
+
+    // SQL texts, one entry per stored line.
+    static const std::vector<std::string> kUsersSql;
+    static const std::vector<std::string> kURelationsSql;
+    static const std::vector<std::string> kPrivilegesSql;  // URPrivileges and RRPrivileges
+    static const std::vector<std::string> kMemberOfSql;
+    static const std::vector<std::string> kRolesSql;
+    static const std::vector<std::string> kRoleRelationSql;
+    static const std::vector<std::string> kMembersOfSql;
 
 private:
-    db::Connection& connection_;
+    std::vector<db::DataSet*> freezeOrder();
+
+    std::vector<db::Bookmark> saved_;
 };
 
 }  // namespace catalog

@@ -1,23 +1,43 @@
 #pragma once
-// The catalog data module for views. Its data sets come with the page that shows them; until
-// then its group operations have nothing to open, close, save or restore.
+// The catalog data sets of the views: the views, the base relations of the current view (one row
+// per view context), the view's fields from the current context with their domains, and the view's
+// own row in RDB$RELATIONS.
+#include <string>
+#include <vector>
+
+#include "db/data_set.h"
+
 namespace db { class Connection; }
 
 namespace catalog {
 
 class TViewsDM {
 public:
-    explicit TViewsDM(db::Connection& defaultDatabase) : connection_(defaultDatabase) {}
+    explicit TViewsDM(db::Connection& defaultDatabase);
 
-    void OpenViews() {}
-    void CloseViews() {}
-    void FreezePage() {}
-    void UnfreezePage() {}
+    // In the order OpenViews opens them.
+    db::DataSet Views;            // ViewsSource
+    db::DataSet View;             // ViewSource
+    db::DataSet ViewFields;       // ViewFieldsSrc
+    db::DataSet ViewRelationInf;  // ViewRelInfSrc
+    db::DataSet ViewFieldInf;     // ViewFieldInfSrc
 
-    db::Connection& connection() const { return connection_; }
+    void OpenViews();
+    void CloseViews();
+    void FreezePage();
+    void UnfreezePage();
+
+    // SQL texts, one entry per stored line.
+    static const std::vector<std::string> kViewsSql;
+    static const std::vector<std::string> kViewSql;
+    static const std::vector<std::string> kViewFieldsSql;
+    static const std::vector<std::string> kViewRelationInfSql;
+    static const std::vector<std::string> kViewFieldInfSql;
 
 private:
-    db::Connection& connection_;
+    std::vector<db::DataSet*> freezeOrder();
+
+    std::vector<db::Bookmark> saved_;
 };
 
 }  // namespace catalog

@@ -181,6 +181,53 @@ TEST(KestrelAdmin, WrongCallsAndRefusalsExitWithTheirStatusAndMessage) {
         EXPECT_TRUE(contains(help.out, command)) << help.out;
 }
 
+TEST(KestrelAdmin, CatalogPagesPrintOneLinePerObjectWithDecodedCodes) {
+    TempDir dir;
+    const std::string db = copyEmployee(dir);
+    struct Case {
+        std::string page;
+        size_t lines;  // 0: more than the user objects, system objects included
+        std::string object;
+        std::vector<std::string> parts;  // on the object's line
+    };
+    const std::vector<Case> cases = {
+        {"views", 1, "PHONE_LIST", {"EMPLOYEE (EMP_NO, FIRST_NAME, LAST_NAME, PHONE_EXT)", "DEPARTMENT (LOCATION, PHONE_NO)"}},
+        {"procedures", 10, "DEPT_BUDGET", {"(DNO CHAR(3))", "returns (TOT DECIMAL(12,2))"}},
+        {"triggers", 0, "SAVE_SALARY_CHANGE", {"on EMPLOYEE", "After Update"}},
+        {"domains", 15, "BUDGET", {"DECIMAL(12,2)", "DEFAULT 50000"}},
+        {"exceptions", 5, "CUSTOMER_ON_HOLD", {"This customer is on hold."}},
+        {"indices", 0, "NAMEX", {"on EMPLOYEE", "(LAST_NAME, FIRST_NAME)"}},
+        {"constraints", 0, "INTEG_28", {"FOREIGN KEY", "references DEPARTMENT (DEPT_NO)"}},
+        {"dependencies", 0, "PHONE_LIST", {"view", " table ", "field "}},
+        {"users", 2, "SYSDBA", {"privileges on "}},
+        {"generators", 0, "EMP_NO_GEN", {"id "}},
+    };
+    for (const Case& c : cases) {
+        const Result r = runAdmin(dir, {"catalog", "--db", db, "--page", c.page});
+        ASSERT_EQ(r.status, 0) << c.page << ": " << r.err;
+        const auto all = lines(r.out);
+        if (c.lines) EXPECT_EQ(all.size(), c.lines) << c.page << "\n" << r.out;
+        else EXPECT_GT(all.size(), 4u) << c.page;
+        const std::string line = lineOf(r.out, c.object);
+        ASSERT_FALSE(line.empty()) << c.page << "\n" << r.out;
+        for (const auto& part : c.parts) EXPECT_TRUE(contains(line, part)) << c.page << ": " << line;
+    }
+    const Result functions = runAdmin(dir, {"catalog", "--db", db, "--page", "functions"});
+    EXPECT_EQ(functions.status, 0);
+    EXPECT_EQ(functions.out, "") << "EMPLOYEE declares no function";
+}
+
+TEST(KestrelAdmin, UnknownCatalogPageIsAUsageErrorNamingThePages) {
+    TempDir dir;
+    const Result r = runAdmin(dir, {"catalog", "--db", dir.file("never-opened.fdb"), "--page", "tables"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(contains(r.err, "unknown page \"tables\"")) << r.err;
+    for (const char* page : {"views", "functions", "indices", "procedures", "triggers", "constraints", "users", "domains",
+                             "generators", "exceptions", "dependencies"})
+        EXPECT_TRUE(contains(r.err, page)) << page;
+}
+
 TEST(FieldTypeText, DecodesTheTypeCodesOfBothDialects) {
     struct Case {
         catalog::codes::FieldTypeInfo field;

@@ -17,7 +17,10 @@ inline void ensureApplication() {
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: a QApplication torn down by the exit handlers outlives the Qt globals it
+    // needs and crashes; the process ends right after the tests anyway.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 // Calls handler with the next modal window that opens other than `current` (polled every 10 ms,

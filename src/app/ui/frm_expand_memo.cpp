@@ -4,7 +4,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/application.h"
 #include "app/description_editor.h"
+#include "app/ib_master_dm.h"
 #include "app/ui/dialog_parts.h"
 #include "app/ui/message_boxes.h"
 #include "catalog/ui/field_binding.h"
@@ -66,6 +68,29 @@ bool EditRelationIndexMemo(db::DataSet& relationIndexes, QWidget* parent) {
         showError(parent, e);
         return false;
     }
+}
+
+bool EditIndexMemo(db::DataSet& indexes, QWidget* parent) {
+    try {
+        if (!indexes.isOpen() || indexes.currentRow() < 0) return false;
+        if (indexes.text("RDB$FOREIGN_KEY").empty())
+            return app::EditDescription(indexes, "RDB$DESCRIPTION", windowEditor(parent), messageBox(parent));
+        return app::EditIndexDescriptionExclusive(*app::IbMasterDM, indexes.text("RDB$INDEX_NAME"), windowEditor(parent),
+                                                  messageBox(parent));
+    } catch (const std::exception& e) {
+        showError(parent, e);
+        return false;
+    }
+}
+
+bool EditTriggerMemo(db::DataSet& triggers, QWidget* parent) {
+    if (!triggers.isOpen() || triggers.currentRow() < 0) return false;
+    const db::Value flag = triggers.value("RDB$SYSTEM_FLAG");
+    if (!flag.isNull() && flag.asInt() != 0) {
+        showMessage(parent, kSystemTriggerRefusal);
+        return false;
+    }
+    return EditExpandMemo(triggers, "RDB$DESCRIPTION", parent);
 }
 
 }  // namespace app::ui

@@ -21,4 +21,13 @@ bool EditExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* pa
 // The index description of the "Relations" page, which refuses foreign key indices.
 bool EditRelationIndexMemo(db::DataSet& relationIndexes, QWidget* parent);
 
+// The index description of the "Indicies" page: a foreign key index is edited with every other
+// cursor closed, through the script connection.
+bool EditIndexMemo(db::DataSet& indexes, QWidget* parent);
+
+// A trigger's description; a system trigger is refused.
+bool EditTriggerMemo(db::DataSet& triggers, QWidget* parent);
+
+inline constexpr const char* kSystemTriggerRefusal = "Could not delete or modify an system generated trigger";
+
 }  // namespace app::ui

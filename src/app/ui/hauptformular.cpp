@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/ib_master_dm.h"
+#include "app/ui/catalog_pages.h"
 #include "app/ui/kestrel_application.h"
 #include "app/ui/message_boxes.h"
 #include "app/ui/relations_page.h"
@@ -69,11 +70,14 @@ THauptformular::THauptformular(QWidget* parent) : QMainWindow(parent) {
     sysLayout->setContentsMargins(2, 2, 2, 2);
     sysLayout->addWidget(systemPageCtrl_);
 
-    relationsPage_ = new RelationsPage(systemPageCtrl_);
+    relationsPage_ = new RelationsPage(this, systemPageCtrl_);
     relationsPage_->setObjectName(kPages[0].name);
     systemPageCtrl_->addTab(relationsPage_, kPages[0].caption);
+    using Builder = QWidget* (*)(THauptformular*, QWidget*);
+    const Builder builders[] = {BuildViewsPage, BuildFunctionsPage, BuildIndiciesPage, BuildProceduresPage,
+                                BuildTriggerPage, BuildConstraintsPage, BuildUsersPage, BuildDomainsPage};
     for (size_t i = 1; i < std::size(kPages); ++i) {
-        auto* page = new QWidget(systemPageCtrl_);
+        QWidget* page = builders[i - 1](this, systemPageCtrl_);
         page->setObjectName(kPages[i].name);
         systemPageCtrl_->addTab(page, kPages[i].caption);
     }
@@ -82,7 +86,6 @@ THauptformular::THauptformular(QWidget* parent) : QMainWindow(parent) {
     connect(systemPageCtrl_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!jumping_) SystemPageCtrlChange(index);
     });
-    relationsPage_->connectJumps(this);
 
     showLogin = [] { return CheckLogIn(); };
 }

@@ -4,10 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,113 +17,43 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
-#include "app/ib_master_dm.h"
 #include "app/navigation.h"
+#include "app/ui/edit_data_frm.h"
 #include "app/ui/frm_expand_memo.h"
 #include "app/ui/hauptformular.h"
 #include "app/ui/message_boxes.h"
+#include "app/ui/page_parts.h"
 #include "catalog/code_tables.h"
 #include "catalog/dependencies_dm.h"
 #include "catalog/relations_dm.h"
 #include "catalog/ui/data_set_grid.h"
 #include "catalog/ui/field_binding.h"
 #include "catalog/ui/locate_edit.h"
+#include "db/data_set.h"
 
 namespace app::ui {
 
 namespace codes = catalog::codes;
-using catalog::ui::bindCheck;
-using catalog::ui::bindCombo;
-using catalog::ui::bindMemo;
-using catalog::ui::bindRadio;
-using catalog::ui::bindText;
+using app::JumpTarget;
 
 namespace {
-
-QLineEdit* field(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    return e;
-}
-
-QPlainTextEdit* memo(const char* name, QWidget* parent, int height = 48) {
-    auto* m = new QPlainTextEdit(parent);
-    m->setObjectName(name);
-    m->setReadOnly(true);
-    m->setMaximumHeight(height);
-    return m;
-}
-
-// Buttons whose actions come with later work: present, disabled.
-QPushButton* laterButton(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setEnabled(false);
-    return b;
-}
-
-catalog::ui::DataSetGrid* grid(const char* name, db::DataSet& ds, std::vector<catalog::ui::GridColumn> columns,
-                               QWidget* parent) {
-    auto* g = new catalog::ui::DataSetGrid(parent);
-    g->setObjectName(name);
-    g->bind(ds, std::move(columns));
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-int intOf(const db::Value& v) { return v.isNull() ? -1 : static_cast<int>(v.asInt()); }
 
 bool isZero(const db::Value& v) { return !v.isNull() && v.asInt() == 0; }
 bool isOne(const db::Value& v) { return !v.isNull() && v.asInt() == 1; }
 bool nonZero(const db::Value& v) { return !v.isNull() && v.asInt() != 0; }
 
-// A radio group of labels in columns; button ids are the labels' indexes.
-QButtonGroup* radioGroup(QGroupBox* box, const std::vector<std::string>& labels, int columns) {
-    auto* group = new QButtonGroup(box);
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setVerticalSpacing(0);
-    const int rows = (static_cast<int>(labels.size()) + columns - 1) / columns;
-    for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
-        auto* b = new QRadioButton(q(labels[static_cast<size_t>(i)]), box);
-        b->setAttribute(Qt::WA_TransparentForMouseEvents);  // shows, never edits
-        b->setFocusPolicy(Qt::NoFocus);
-        group->addButton(b, i);
-        layout->addWidget(b, i % rows, i / rows);
-    }
-    return group;
-}
-
-template <class F>
-QPushButton* expandButton(const char* name, QWidget* parent, F&& onClick) {
-    auto* b = new QPushButton("Expand", parent);
-    b->setObjectName(name);
-    QObject::connect(b, &QPushButton::clicked, parent, std::forward<F>(onClick));
-    return b;
-}
-
-QHBoxLayout* withButton(QWidget* w, QPushButton* b) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(w, 1);
-    row->addWidget(b);
-    return row;
-}
-
 }  // namespace
 
-RelationsPage::RelationsPage(QWidget* parent) : QWidget(parent) {
+RelationsPage::RelationsPage(THauptformular* window, QWidget* parent) : QWidget(parent), window_(window) {
+    db::DataSet& relations = app::RelationsDM->Relations;
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto* locate = new catalog::ui::LocateEdit(left);
-    locate->setObjectName("RelationLocate");
+    auto* locate = locateEdit("RelationLocate", relations, "RDB$RELATION_NAME", left);
     locate->setPlaceholderText("Locate relation");
-    locate->bind(app::RelationsDM->Relations, "RDB$RELATION_NAME");
+    if (window_) window_->registerLocate(JumpTarget::Relation, locate);
     leftLayout->addWidget(locate);
-    leftLayout->addWidget(grid("RelationsGrid", app::RelationsDM->Relations, {{"RDB$RELATION_NAME", "Relation", {}}}, left), 1);
+    leftLayout->addWidget(boundGrid("RelationsGrid", relations, {{"RDB$RELATION_NAME", "Relation", {}}}, left), 1);
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
@@ -141,7 +69,31 @@ RelationsPage::RelationsPage(QWidget* parent) : QWidget(parent) {
     rightLayout->addWidget(buildFieldsPanel());
     rightLayout->addWidget(dependencies);
     rightLayout->addWidget(inner, 1);
-    rightLayout->addWidget(buildActions());
+    rightLayout->addWidget(buttonGrid({{"NewRelationBtn", "New"},
+                                       {"DeleteRelationBtn", "Delete"},
+                                       {"AddFieldBtn", "Add Field"},
+                                       {"DeleteFieldBtn", "Delete Field"},
+                                       {"ChangeFieldTypeBtn", "Change Field Type ( ! Warning !)"},
+                                       {"DeleteConstraintBtn", "Delete Constraint"},
+                                       {"AddCheckBtn", "Add Check"},
+                                       {"EditCheckBtn", "Edit Check"},
+                                       {"AddForeignKeyBtn", "Add Foreign Key"},
+                                       {"EditForeignKeyBtn", "Edit Foreign Key"},
+                                       {"AddIndexBtn", "Add Index"},
+                                       {"DeleteIndexBtn", "Delete Index"},
+                                       {"ActivateIndexBtn", "activate Index"},
+                                       {"DeactivateIndexBtn", "deactivate Index"},
+                                       {"GrantsToUserBtn", "Grants to User"},
+                                       {"GrantsToRoleBtn", "Grants to Role"},
+                                       {"ViewEditDataBtn", "View / Edit Data"}},
+                                      right));
+    // The data window on the current relation.
+    auto* viewData = right->findChild<QPushButton*>("ViewEditDataBtn");
+    viewData->setEnabled(true);
+    connect(viewData, &QPushButton::clicked, this, [this] {
+        const db::Value relation = app::RelationsDM->Relations.value("RDB$RELATION_NAME");
+        if (!relation.isNull()) EditData(relation.asString(), this);
+    });
 
     // The details scroll, so that the window keeps its size on a small screen.
     auto* scroll = new QScrollArea(this);
@@ -160,66 +112,20 @@ RelationsPage::RelationsPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(splitter);
 }
 
-void RelationsPage::connectJumps(THauptformular* window) {
-    using app::JumpTarget;
-    catalog::TRelationsDM& dm = *app::RelationsDM;
-    window->registerLocate(JumpTarget::Relation, findChild<catalog::ui::LocateEdit*>("RelationLocate"));
-    struct Jump {
-        const char* button;
-        std::function<JumpTarget()> target;
-        db::DataSet* dataSet;
-        const char* column;
-    };
-    auto fixed = [](JumpTarget t) { return [t] { return t; }; };
-    db::DataSet& dependencies = app::DependenciesDM->Dependencies;
-    const Jump jumps[] = {
-        {"OwnerJumpBtn", fixed(JumpTarget::User), &dm.Relations, "RDB$OWNER_NAME"},
-        {"DomainJumpBtn", fixed(JumpTarget::Domain), &dm.RelationFields, "RDB$FIELD_SOURCE"},
-        {"DependencyJumpBtn",
-         [&dependencies] { return app::DependencyJump(intOf(dependencies.value("RDB$DEPENDENT_TYPE")), false); },
-         &dependencies, "RDB$DEPENDENT_NAME"},
-        {"ConstraintJumpBtn", fixed(JumpTarget::Constraint), &dm.RelationConstraints, "RDB$CONSTRAINT_NAME"},
-        {"IndexJumpBtn", fixed(JumpTarget::Index), &dm.RelationConstraints, "RDB$INDEX_NAME"},
-        {"TriggerJumpBtn", fixed(JumpTarget::Trigger), &dm.RelConstraintTrigger, "RDB$TRIGGER_NAME"},
-        {"RefConstraintJumpBtn", fixed(JumpTarget::Constraint), &dm.RefConstraints, "RDB$CONST_NAME_UQ"},
-        {"RefTableJumpBtn", fixed(JumpTarget::Relation), &dm.RefConstInd, "RDB$RELATION_NAME"},
-        {"RefIndexJumpBtn", fixed(JumpTarget::Constraint), &dm.RefConstInd, "RDB$INDEX_NAME"},
-        {"IndexNameJumpBtn", fixed(JumpTarget::Index), &dm.RelationIndexes, "RDB$INDEX_NAME"},
-        {"ReferencedKeyJumpBtn", fixed(JumpTarget::Index), &dm.RelationIndexes, "RDB$FOREIGN_KEY"},
-    };
-    for (const Jump& j : jumps) {
-        auto* b = findChild<QPushButton*>(j.button);
-        if (!b) continue;
-        b->setEnabled(true);
-        connect(b, &QPushButton::clicked, this, [window, j] {
-            if (!j.dataSet->isOpen()) return;
-            window->Jump(j.target(), j.dataSet->text(j.column));
-        });
-    }
-}
-
 QWidget* RelationsPage::buildRelationPanel() {
     db::DataSet& rel = app::RelationsDM->Relations;
     auto* box = new QWidget(this);
-    auto* name = field("RelationNameEdit", box);
-    bindText(name, rel, "RDB$RELATION_NAME");
-    auto* owner = field("RelationOwnerEdit", box);
-    bindText(owner, rel, "RDB$OWNER_NAME");
-    auto* userDefined = new QCheckBox("User defined", box);
-    userDefined->setObjectName("RelationUserDefined");
-    bindCheck(userDefined, rel, "RDB$SYSTEM_FLAG", isZero);
-    auto* desc = memo("RelationDescription", box);
-    bindMemo(desc, rel, "RDB$DESCRIPTION");
-
     auto* form = new QFormLayout(box);
     form->setContentsMargins(0, 0, 0, 0);
-    form->addRow("Relation Name", name);
-    auto* ownerRow = withButton(owner, laterButton("OwnerJumpBtn", "Jump", box));
-    ownerRow->addWidget(userDefined);
+    form->addRow("Relation Name", boundText("RelationNameEdit", rel, "RDB$RELATION_NAME", box));
+    auto* ownerRow = withButton(boundText("RelationOwnerEdit", rel, "RDB$OWNER_NAME", box),
+                                jumpButton("OwnerJumpBtn", window_, JumpTarget::User, rel, "RDB$OWNER_NAME", box));
+    ownerRow->addWidget(boundCheck("RelationUserDefined", "User defined", rel, "RDB$SYSTEM_FLAG", isZero, box));
     form->addRow("Owner", ownerRow);
-    form->addRow("Description", withButton(desc, expandButton("RelationExpandBtn", box, [this] {
-                      EditExpandMemo(app::RelationsDM->Relations, "RDB$DESCRIPTION", this);
-                  })));
+    form->addRow("Description", withButton(boundMemo("RelationDescription", rel, "RDB$DESCRIPTION", box),
+                                           expandButton("RelationExpandBtn", box, [this] {
+                                               EditExpandMemo(app::RelationsDM->Relations, "RDB$DESCRIPTION", this);
+                                           })));
     return box;
 }
 
@@ -227,61 +133,45 @@ QWidget* RelationsPage::buildFieldsPanel() {
     catalog::TRelationsDM& dm = *app::RelationsDM;
     auto* page = new QGroupBox("Fields", this);
     page->setObjectName("FieldsGroup");
-    auto* fieldsGrid = grid("RelationFieldsGrid", dm.RelationFields, {{"RDB$FIELD_NAME", "Field", {}}}, page);
+    auto* fieldsGrid = boundGrid("RelationFieldsGrid", dm.RelationFields, {{"RDB$FIELD_NAME", "Field", {}}}, page);
+    fieldsGrid->setMinimumHeight(120);
 
-    auto* userDefined = new QCheckBox("User defined", page);
-    userDefined->setObjectName("FieldUserDefined");
-    bindCheck(userDefined, dm.RelationFields, "RDB$SYSTEM_FLAG", isZero);
-    auto* desc = memo("FieldDescription", page);
-    bindMemo(desc, dm.RelationFields, "RDB$DESCRIPTION");
     auto* domain = new QComboBox(page);
     domain->setObjectName("FieldDomain");
     domain->setEditable(true);
     domain->lineEdit()->setReadOnly(true);
-    bindCombo(domain, dm.RelationFields, "RDB$FIELD_SOURCE", [](const db::Value& v) { return q(v.asString()); });
+    catalog::ui::bindCombo(domain, dm.RelationFields, "RDB$FIELD_SOURCE", [](const db::Value& v) { return q(v.asString()); });
 
-    auto* typeBox = new QGroupBox("Field Type", page);
-    typeBox->setObjectName("FieldTypeGroup");
     std::vector<std::string> typeLabels;
     for (const auto& t : codes::FieldTypes()) typeLabels.emplace_back(t.relationPage);
-    bindRadio(radioGroup(typeBox, typeLabels, 4), dm.Fields, "RDB$FIELD_TYPE",
-              [](const db::Value& v) { return codes::FieldTypeButton(intOf(v)); });
-    auto* subTypeBox = new QGroupBox("Blob Sub Type", page);
-    subTypeBox->setObjectName("BlobSubTypeGroup");
-    bindRadio(radioGroup(subTypeBox, codes::BlobSubTypeButtons(codes::SubTypeLabel::RelationPage), 5), dm.Fields,
-              "RDB$FIELD_SUB_TYPE", [&dm](const db::Value& v) {
-                  // Only blobs have a sub-type worth showing.
-                  if (dm.Fields.value("RDB$FIELD_TYPE").isNull() || dm.Fields.value("RDB$FIELD_TYPE").asInt() != 261) return -1;
-                  return codes::BlobSubTypeButton(intOf(v), codes::SubTypeLabel::RelationPage);
-              });
-
-    auto* def = memo("FieldDefault", page, 36);
-    bindMemo(def, dm.Fields, "RDB$DEFAULT_SOURCE");
-    auto* computed = memo("FieldComputed", page, 36);
-    bindMemo(computed, dm.Fields, "RDB$COMPUTED_SOURCE");
-    auto* length = field("FieldLength", page);
-    bindText(length, dm.Fields, "RDB$FIELD_LENGTH");
-    auto* scale = field("FieldScale", page);
-    bindText(scale, dm.Fields, "RDB$FIELD_SCALE");
 
     auto* form = new QFormLayout;
-    form->addRow(userDefined);
-    form->addRow("Description", withButton(desc, expandButton("FieldExpandBtn", page, [this] {
-                      EditExpandMemo(app::RelationsDM->RelationFields, "RDB$DESCRIPTION", this);
-                  })));
-    form->addRow("Domain", withButton(domain, laterButton("DomainJumpBtn", "Jump", page)));
-    form->addRow(typeBox);
-    form->addRow(subTypeBox);
-    form->addRow("Default", def);
-    form->addRow("Computed", computed);
+    form->addRow(boundCheck("FieldUserDefined", "User defined", dm.RelationFields, "RDB$SYSTEM_FLAG", isZero, page));
+    form->addRow("Description", withButton(boundMemo("FieldDescription", dm.RelationFields, "RDB$DESCRIPTION", page),
+                                           expandButton("FieldExpandBtn", page, [this] {
+                                               EditExpandMemo(app::RelationsDM->RelationFields, "RDB$DESCRIPTION", this);
+                                           })));
+    form->addRow("Domain", withButton(domain, jumpButton("DomainJumpBtn", window_, JumpTarget::Domain, dm.RelationFields,
+                                                         "RDB$FIELD_SOURCE", page)));
+    form->addRow(boundRadio("FieldTypeGroup", "Field Type", typeLabels, 4, dm.Fields, "RDB$FIELD_TYPE",
+                            [](const db::Value& v) { return codes::FieldTypeButton(intOf(v)); }, page));
+    form->addRow(boundRadio("BlobSubTypeGroup", "Blob Sub Type", codes::BlobSubTypeButtons(codes::SubTypeLabel::RelationPage), 5,
+                            dm.Fields, "RDB$FIELD_SUB_TYPE",
+                            [&dm](const db::Value& v) {
+                                // Only blobs have a sub-type worth showing.
+                                if (intOf(dm.Fields.value("RDB$FIELD_TYPE")) != 261) return -1;
+                                return codes::BlobSubTypeButton(intOf(v), codes::SubTypeLabel::RelationPage);
+                            },
+                            page));
+    form->addRow("Default", boundMemo("FieldDefault", dm.Fields, "RDB$DEFAULT_SOURCE", page, 36));
+    form->addRow("Computed", boundMemo("FieldComputed", dm.Fields, "RDB$COMPUTED_SOURCE", page, 36));
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(new QLabel("Length", page));
-    sizes->addWidget(length);
+    sizes->addWidget(boundText("FieldLength", dm.Fields, "RDB$FIELD_LENGTH", page));
     sizes->addWidget(new QLabel("Scale", page));
-    sizes->addWidget(scale);
+    sizes->addWidget(boundText("FieldScale", dm.Fields, "RDB$FIELD_SCALE", page));
     form->addRow(sizes);
 
-    fieldsGrid->setMinimumHeight(120);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(fieldsGrid, 1);
     layout->addLayout(form);
@@ -289,19 +179,22 @@ QWidget* RelationsPage::buildFieldsPanel() {
 }
 
 QWidget* RelationsPage::buildDependencies() {
+    db::DataSet& deps = app::DependenciesDM->Dependencies;
     auto* page = new QGroupBox("Dependencies", this);
     page->setObjectName("DependenciesGroup");
-    auto* g = grid("DependenciesGrid", app::DependenciesDM->Dependencies,
-                   {{"RDB$DEPENDENT_NAME", "Object", {}},
-                    {"RDB$DEPENDENT_TYPE", "type",
-                     [](const db::Value& v) { return q(codes::DependencyTypeLabel(intOf(v), codes::DependencyLabel::Grid)); }},
-                    {"RDB$FIELD_NAME", "Field", {}}},
-                   page);
+    auto* g = boundGrid("DependenciesGrid", deps,
+                        {{"RDB$DEPENDENT_NAME", "Object", {}},
+                         {"RDB$DEPENDENT_TYPE", "type",
+                          [](const db::Value& v) { return q(codes::DependencyTypeLabel(intOf(v), codes::DependencyLabel::Grid)); }},
+                         {"RDB$FIELD_NAME", "Field", {}}},
+                        page);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(g, 1);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(laterButton("DependencyJumpBtn", "Jump", page));
+    row->addWidget(jumpButton("DependencyJumpBtn", window_,
+                              [&deps] { return app::DependencyJump(intOf(deps.value("RDB$DEPENDENT_TYPE")), false); }, deps,
+                              "RDB$DEPENDENT_NAME", page));
     layout->addLayout(row);
     return page;
 }
@@ -330,59 +223,44 @@ QWidget* RelationsPage::buildConstraintsPage() {
         }
     });
 
-    auto* list = grid("RelationConstraintsGrid", dm.RelationConstraints, {{"RDB$CONSTRAINT_NAME", "Constraint", {}}}, page);
-
-    auto* name = field("ConstraintNameEdit", page);
-    bindText(name, dm.RelationConstraints, "RDB$CONSTRAINT_NAME");
-    auto* type = field("ConstraintTypeEdit", page);
-    bindText(type, dm.RelationConstraints, "RDB$CONSTRAINT_TYPE");
-    auto* index = field("ConstraintIndexEdit", page);
-    bindText(index, dm.RelationConstraints, "RDB$INDEX_NAME");
-    auto* trig = field("ConstraintTriggerEdit", page);
-    bindText(trig, dm.RelConstraintTrigger, "RDB$TRIGGER_NAME");
-    auto* trigSource = memo("ConstraintTriggerSource", page, 40);
-    bindMemo(trigSource, dm.RelConstraintTrigger, "RDB$TRIGGER_SOURCE");
-    auto* refConstraint = field("RefConstraintEdit", page);
-    bindText(refConstraint, dm.RefConstraints, "RDB$CONST_NAME_UQ");
     auto ruleCombo = [&](const char* objectName, const char* column) {
-        auto* c = new QComboBox(page);
-        c->setObjectName(objectName);
-        for (const auto& r : codes::ReferentialRules()) c->addItem(q(r));
-        c->setEnabled(false);
-        bindCombo(c, dm.RefConstraints, column, [](const db::Value& v) { return q(codes::ReferentialRuleLabel(v.asString())); });
-        return c;
+        return boundCombo(objectName, codes::ReferentialRules(), dm.RefConstraints, column,
+                          [](const db::Value& v) { return q(codes::ReferentialRuleLabel(v.asString())); }, page);
     };
-    auto* updateRule = ruleCombo("UpdateRuleCombo", "RDB$UPDATE_RULE");
-    auto* deleteRule = ruleCombo("DeleteRuleCombo", "RDB$DELETE_RULE");
-    auto* refTable = field("RefTableEdit", page);
-    bindText(refTable, dm.RefConstInd, "RDB$RELATION_NAME");
-    auto* refIndex = field("RefIndexConstraintEdit", page);
-    bindText(refIndex, dm.RefConstInd, "RDB$INDEX_NAME");
-
-    auto* ownSegments = grid("ConstraintSegmentsGrid", dm.RelConstIndexSegInformation, {{"RDB$FIELD_NAME", "Fields", {}}}, page);
-    auto* refSegments = grid("RefConstraintSegmentsGrid", dm.RefConstIndexSegment, {{"RDB$FIELD_NAME", "Referenced fields", {}}}, page);
-
     auto* form = new QFormLayout;
-    form->addRow("Name", withButton(name, laterButton("ConstraintJumpBtn", "Jump", page)));
-    form->addRow("Type", type);
-    form->addRow("Index", withButton(index, laterButton("IndexJumpBtn", "Jump", page)));
-    form->addRow("Trig.", withButton(trig, laterButton("TriggerJumpBtn", "Jump", page)));
-    form->addRow(trigSource);
-    form->addRow("r. Constraint", withButton(refConstraint, laterButton("RefConstraintJumpBtn", "Jump", page)));
+    form->addRow("Name", withButton(boundText("ConstraintNameEdit", dm.RelationConstraints, "RDB$CONSTRAINT_NAME", page),
+                                    jumpButton("ConstraintJumpBtn", window_, JumpTarget::Constraint, dm.RelationConstraints,
+                                               "RDB$CONSTRAINT_NAME", page)));
+    form->addRow("Type", boundText("ConstraintTypeEdit", dm.RelationConstraints, "RDB$CONSTRAINT_TYPE", page));
+    form->addRow("Index", withButton(boundText("ConstraintIndexEdit", dm.RelationConstraints, "RDB$INDEX_NAME", page),
+                                     jumpButton("IndexJumpBtn", window_, JumpTarget::Index, dm.RelationConstraints,
+                                                "RDB$INDEX_NAME", page)));
+    form->addRow("Trig.", withButton(boundText("ConstraintTriggerEdit", dm.RelConstraintTrigger, "RDB$TRIGGER_NAME", page),
+                                     jumpButton("TriggerJumpBtn", window_, JumpTarget::Trigger, dm.RelConstraintTrigger,
+                                                "RDB$TRIGGER_NAME", page)));
+    form->addRow(boundMemo("ConstraintTriggerSource", dm.RelConstraintTrigger, "RDB$TRIGGER_SOURCE", page, 40));
+    form->addRow("r. Constraint", withButton(boundText("RefConstraintEdit", dm.RefConstraints, "RDB$CONST_NAME_UQ", page),
+                                             jumpButton("RefConstraintJumpBtn", window_, JumpTarget::Constraint,
+                                                        dm.RefConstraints, "RDB$CONST_NAME_UQ", page)));
     auto* rules = new QHBoxLayout;
     rules->addWidget(new QLabel("Update", page));
-    rules->addWidget(updateRule);
+    rules->addWidget(ruleCombo("UpdateRuleCombo", "RDB$UPDATE_RULE"));
     rules->addWidget(new QLabel("Delete", page));
-    rules->addWidget(deleteRule);
+    rules->addWidget(ruleCombo("DeleteRuleCombo", "RDB$DELETE_RULE"));
     form->addRow(rules);
-    form->addRow("r. Table", withButton(refTable, laterButton("RefTableJumpBtn", "Jump", page)));
-    form->addRow("R. Index Constr.", withButton(refIndex, laterButton("RefIndexJumpBtn", "Jump", page)));
+    form->addRow("r. Table", withButton(boundText("RefTableEdit", dm.RefConstInd, "RDB$RELATION_NAME", page),
+                                        jumpButton("RefTableJumpBtn", window_, JumpTarget::Relation, dm.RefConstInd,
+                                                   "RDB$RELATION_NAME", page)));
+    form->addRow("R. Index Constr.", withButton(boundText("RefIndexConstraintEdit", dm.RefConstInd, "RDB$INDEX_NAME", page),
+                                                jumpButton("RefIndexJumpBtn", window_, JumpTarget::Constraint,
+                                                           dm.RefConstInd, "RDB$INDEX_NAME", page)));
     auto* segments = new QHBoxLayout;
-    segments->addWidget(ownSegments);
-    segments->addWidget(refSegments);
+    segments->addWidget(boundGrid("ConstraintSegmentsGrid", dm.RelConstIndexSegInformation, {{"RDB$FIELD_NAME", "Fields", {}}}, page));
+    segments->addWidget(boundGrid("RefConstraintSegmentsGrid", dm.RefConstIndexSegment,
+                                  {{"RDB$FIELD_NAME", "Referenced fields", {}}}, page));
 
     auto* body = new QHBoxLayout;
-    body->addWidget(list, 1);
+    body->addWidget(boundGrid("RelationConstraintsGrid", dm.RelationConstraints, {{"RDB$CONSTRAINT_NAME", "Constraint", {}}}, page), 1);
     auto* details = new QVBoxLayout;
     details->addLayout(form);
     details->addLayout(segments, 1);
@@ -396,82 +274,31 @@ QWidget* RelationsPage::buildConstraintsPage() {
 QWidget* RelationsPage::buildIndexesPage() {
     catalog::TRelationsDM& dm = *app::RelationsDM;
     auto* page = new QWidget(this);
-    auto* list = grid("RelationIndexesGrid", dm.RelationIndexes, {{"RDB$INDEX_NAME", "Index", {}}}, page);
-    auto* name = field("IndexNameEdit", page);
-    bindText(name, dm.RelationIndexes, "RDB$INDEX_NAME");
-    auto* refKey = field("ReferencedKeyEdit", page);
-    bindText(refKey, dm.RelationIndexes, "RDB$FOREIGN_KEY");
-    auto* desc = memo("IndexDescription", page);
-    bindMemo(desc, dm.RelationIndexes, "RDB$DESCRIPTION");
-    auto* expression = memo("IndexExpression", page);
-    bindMemo(expression, dm.RelationIndexes, "RDB$EXPRESSION_SOURCE");
-    auto* columns = grid("RelationIndexFieldsGrid", dm.RelationIndexFields, {{"RDB$FIELD_NAME", "Fields", {}}}, page);
-    auto* inactive = new QCheckBox("inactive Index", page);
-    inactive->setObjectName("IndexInactiveCheck");
-    bindCheck(inactive, dm.RelationIndexes, "RDB$INDEX_INACTIVE", isOne);
-    auto* unique = new QCheckBox("Unique Index", page);
-    unique->setObjectName("IndexUniqueCheck");
-    bindCheck(unique, dm.RelationIndexes, "RDB$UNIQUE_FLAG", isOne);
-    auto* system = new QCheckBox("System Index", page);
-    system->setObjectName("IndexSystemCheck");
-    bindCheck(system, dm.RelationIndexes, "RDB$SYSTEM_FLAG", nonZero);
-    for (QCheckBox* c : {inactive, unique, system}) {
-        c->setAttribute(Qt::WA_TransparentForMouseEvents);
-        c->setFocusPolicy(Qt::NoFocus);
-    }
-
     auto* form = new QFormLayout;
-    form->addRow("Index Name", withButton(name, laterButton("IndexNameJumpBtn", "Jump", page)));
-    form->addRow("Referenced Key", withButton(refKey, laterButton("ReferencedKeyJumpBtn", "Jump", page)));
-    form->addRow("Description", withButton(desc, expandButton("IndexExpandBtn", page, [this] {
-                      EditRelationIndexMemo(app::RelationsDM->RelationIndexes, this);
-                  })));
-    form->addRow("Expression", expression);
+    form->addRow("Index Name", withButton(boundText("IndexNameEdit", dm.RelationIndexes, "RDB$INDEX_NAME", page),
+                                          jumpButton("IndexNameJumpBtn", window_, JumpTarget::Index, dm.RelationIndexes,
+                                                     "RDB$INDEX_NAME", page)));
+    form->addRow("Referenced Key", withButton(boundText("ReferencedKeyEdit", dm.RelationIndexes, "RDB$FOREIGN_KEY", page),
+                                              jumpButton("ReferencedKeyJumpBtn", window_, JumpTarget::Index,
+                                                         dm.RelationIndexes, "RDB$FOREIGN_KEY", page)));
+    form->addRow("Description", withButton(boundMemo("IndexDescription", dm.RelationIndexes, "RDB$DESCRIPTION", page),
+                                           expandButton("IndexExpandBtn", page, [this] {
+                                               EditRelationIndexMemo(app::RelationsDM->RelationIndexes, this);
+                                           })));
+    form->addRow("Expression", boundMemo("IndexExpression", dm.RelationIndexes, "RDB$EXPRESSION_SOURCE", page));
     auto* checks = new QHBoxLayout;
-    checks->addWidget(inactive);
-    checks->addWidget(unique);
-    checks->addWidget(system);
+    checks->addWidget(boundCheck("IndexInactiveCheck", "inactive Index", dm.RelationIndexes, "RDB$INDEX_INACTIVE", isOne, page));
+    checks->addWidget(boundCheck("IndexUniqueCheck", "Unique Index", dm.RelationIndexes, "RDB$UNIQUE_FLAG", isOne, page));
+    checks->addWidget(boundCheck("IndexSystemCheck", "System Index", dm.RelationIndexes, "RDB$SYSTEM_FLAG", nonZero, page));
     form->addRow(checks);
 
     auto* details = new QVBoxLayout;
     details->addLayout(form);
-    details->addWidget(columns, 1);
+    details->addWidget(boundGrid("RelationIndexFieldsGrid", dm.RelationIndexFields, {{"RDB$FIELD_NAME", "Fields", {}}}, page), 1);
     auto* layout = new QHBoxLayout(page);
-    layout->addWidget(list, 1);
+    layout->addWidget(boundGrid("RelationIndexesGrid", dm.RelationIndexes, {{"RDB$INDEX_NAME", "Index", {}}}, page), 1);
     layout->addLayout(details, 2);
     return page;
-}
-
-QWidget* RelationsPage::buildActions() {
-    auto* box = new QWidget(this);
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    const std::pair<const char*, const char*> actions[] = {
-        {"NewRelationBtn", "New"},
-        {"DeleteRelationBtn", "Delete"},
-        {"AddFieldBtn", "Add Field"},
-        {"DeleteFieldBtn", "Delete Field"},
-        {"ChangeFieldTypeBtn", "Change Field Type ( ! Warning !)"},
-        {"DeleteConstraintBtn", "Delete Constraint"},
-        {"AddCheckBtn", "Add Check"},
-        {"EditCheckBtn", "Edit Check"},
-        {"AddForeignKeyBtn", "Add Foreign Key"},
-        {"EditForeignKeyBtn", "Edit Foreign Key"},
-        {"AddIndexBtn", "Add Index"},
-        {"DeleteIndexBtn", "Delete Index"},
-        {"ActivateIndexBtn", "activate Index"},
-        {"DeactivateIndexBtn", "deactivate Index"},
-        {"GrantsToUserBtn", "Grants to User"},
-        {"GrantsToRoleBtn", "Grants to Role"},
-        {"ViewEditDataBtn", "View / Edit Data"},
-    };
-    int i = 0;
-    for (const auto& [name, caption] : actions) {
-        layout->addWidget(laterButton(name, caption, box), i / 3, i % 3);
-        ++i;
-    }
-    return box;
 }
 
 }  // namespace app::ui

@@ -3,17 +3,16 @@
 #include <QWidget>
 
 class QButtonGroup;
-class QTabWidget;
 
 namespace app::ui {
+
+class THauptformular;
 
 class RelationsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit RelationsPage(QWidget* parent = nullptr);
-
-    // Enables the page's jump buttons; they jump through the main window.
-    void connectJumps(class THauptformular* window);
+    // The jump buttons jump through window.
+    RelationsPage(THauptformular* window, QWidget* parent = nullptr);
 
     // The "Show" radio group: which constraint types the constraint list shows.
     QButtonGroup* showGroup() const { return showGroup_; }
@@ -24,8 +23,8 @@ private:
     QWidget* buildDependencies();
     QWidget* buildConstraintsPage();
     QWidget* buildIndexesPage();
-    QWidget* buildActions();
 
+    THauptformular* window_;  // Not owned.
     QButtonGroup* showGroup_ = nullptr;
 };
 

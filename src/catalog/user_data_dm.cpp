@@ -1,0 +1,114 @@
+#include "catalog/user_data_dm.h"
+
+#include "catalog/saved_rows.h"
+#include "db/connection.h"
+
+namespace catalog {
+
+const std::vector<std::string> TUserDataDM::kUsersSql = {
+    "SELECT DISTINCT RDB$USER",
+    "FROM   RDB$USER_PRIVILEGES RUP",
+    "WHERE NOT EXISTS",
+    "       ( SELECT DISTINCT RDB$ROLE_NAME FROM RDB$ROLES ROL",
+    "         WHERE  ROL.RDB$ROLE_NAME = RUP.RDB$USER )"};
+
+const std::vector<std::string> TUserDataDM::kURelationsSql = {
+    "SELECT DISTINCT  RDB$USER,",
+    "                 RDB$RELATION_NAME",
+    "FROM   RDB$USER_PRIVILEGES",
+    "WHERE  RDB$USER =:RDB$USER"};
+
+const std::vector<std::string> TUserDataDM::kPrivilegesSql = {
+    "SELECT DISTINCT RDB$USER,",
+    "       RDB$PRIVILEGE,",
+    "       RDB$GRANT_OPTION,",
+    "       RDB$RELATION_NAME,",
+    "       RDB$GRANTOR",
+    "FROM RDB$USER_PRIVILEGES",
+    "WHERE RDB$USER=:RDB$USER AND",
+    "      RDB$RELATION_NAME =:RDB$RELATION_NAME"};
+
+const std::vector<std::string> TUserDataDM::kMemberOfSql = {
+    "SELECT DISTINCT RDB$RELATION_NAME FROM RDB$USER_PRIVILEGES",
+    "WHERE  RDB$PRIVILEGE = 'M' AND",
+    "       RDB$USER=:RDB$USER"};
+
+const std::vector<std::string> TUserDataDM::kRolesSql = {"SELECT * FROM RDB$ROLES"};
+
+const std::vector<std::string> TUserDataDM::kRoleRelationSql = {
+    "SELECT DISTINCT  RDB$USER,",
+    "                 RDB$RELATION_NAME",
+    "FROM   RDB$USER_PRIVILEGES",
+    "WHERE  RDB$USER =:RDB$ROLE_NAME"};
+
+const std::vector<std::string> TUserDataDM::kMembersOfSql = {
+    "SELECT DISTINCT RDB$USER FROM RDB$USER_PRIVILEGES",
+    "WHERE  RDB$PRIVILEGE = 'M' AND",
+    "       RDB$RELATION_NAME=:RDB$ROLE_NAME"};
+
+namespace {
+
+void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
+            std::vector<std::string> keys, std::string keyTable = {}) {
+    ds.setSql(sql);
+    ds.setMaster(master);
+    ds.setKeyColumns(std::move(keys));
+    if (!keyTable.empty()) {
+        ds.setKeyTable(std::move(keyTable));
+        ds.setLive(true, db::PostMode::CatalogComment);
+    }
+}
+
+}  // namespace
+
+TUserDataDM::TUserDataDM(db::Connection& c)
+    : Users("Users", c),
+      URelations("URelations", c),
+      URPrivileges("URPrivileges", c),
+      MemberOf("MemberOf", c),
+      Roles("Roles", c),
+      RoleRelation("RoleRelation", c),
+      RRPrivileges("RRPrivileges", c),
+      MembersOf("MembersOf", c) {
+    // Only Users declares a key; the others return to a row by its position.
+    define(Users, kUsersSql, nullptr, {"RDB$USER"});
+    define(URelations, kURelationsSql, &Users, {});
+    define(URPrivileges, kPrivilegesSql, &URelations, {});
+    define(MemberOf, kMemberOfSql, &Users, {});
+    define(Roles, kRolesSql, nullptr, {});
+    define(RoleRelation, kRoleRelationSql, &Roles, {});
+    define(RRPrivileges, kPrivilegesSql, &RoleRelation, {});
+    define(MembersOf, kMembersOfSql, &Roles, {});
+}
+
+void TUserDataDM::OpenUserData() {
+    Users.open();
+    URelations.open();
+    URPrivileges.open();
+    MemberOf.open();
+    Roles.open();
+    RoleRelation.open();
+    RRPrivileges.open();
+    MembersOf.open();
+}
+
+void TUserDataDM::CloseUserData() {
+    MembersOf.close();
+    RRPrivileges.close();
+    RoleRelation.close();
+    Roles.close();
+    MemberOf.close();
+    URPrivileges.close();
+    URelations.close();
+    Users.close();
+}
+
+std::vector<db::DataSet*> TUserDataDM::freezeOrder() {
+    return {&Users, &URelations, &URPrivileges, &MemberOf, &Roles, &RoleRelation, &RRPrivileges, &MembersOf};
+}
+
+void TUserDataDM::FreezePage() { saved_ = SaveRows(freezeOrder()); }
+
+void TUserDataDM::UnfreezePage() { RestoreRows(freezeOrder(), saved_); }
+
+}  // namespace catalog
