@@ -478,10 +478,11 @@ QWidget* BuildDomainsPage(THauptformular* w, QWidget* parent) {
     el->addLayout(ef, 2);
 
     auto* cl = new QVBoxLayout(content);
-    for (QGroupBox* g : {domains, depBox, gens, excs}) {
-        g->setMinimumHeight(230);
-        cl->addWidget(g);
-    }
+    domains->setMinimumHeight(400);
+    depBox->setMinimumHeight(360);
+    gens->setMinimumHeight(200);
+    excs->setMinimumHeight(220);
+    for (QGroupBox* g : {domains, depBox, gens, excs}) cl->addWidget(g);
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -1,0 +1,271 @@
+#include "app/ui/edit_data_frm.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/application.h"
+#include "app/ib_master_dm.h"
+#include "app/ui/dialog_parts.h"
+#include "app/ui/message_boxes.h"
+#include "app/ui/row_cursor_model.h"
+#include "db/error.h"
+#include "db/row_cursor.h"
+
+namespace app::ui {
+
+namespace {
+
+constexpr const char* kHelpText =
+    "The rows of the relation, read from the database a screenful at a time as you scroll.\n\n"
+    "Type into a cell to change its row. Leaving the row, Post or Close writes the row to the database "
+    "and commits it; Cancel drops the changes of the row. Insert adds a row before the current one, "
+    "Delete removes the current row, Refresh reads the rows again.";
+
+// A grid whose open cell editor can be written back or dropped from outside, for the navigator.
+class DataGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void commitEditor() {
+        if (QWidget* editor = openEditor()) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    void revertEditor() {
+        if (QWidget* editor = openEditor()) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+
+private:
+    QWidget* openEditor() const { return state() == EditingState ? indexWidget(currentIndex()) : nullptr; }
+};
+
+DataGrid* dataGrid(QTableView* view) { return static_cast<DataGrid*>(view); }
+
+}  // namespace
+
+TEditRelDataFrm::TEditRelDataFrm(db::RowCursor& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
+    setObjectName("EditRelDataFrm");
+    setWindowTitle("Edit Data");
+    setWindowFlag(Qt::Tool);
+    setModal(true);
+    resize(760, 480);
+
+    grid_ = new DataGrid(this);
+    grid_->setObjectName("DataGrid");
+    model_ = new RowCursorModel(rows_, this);
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    grid_->verticalHeader()->setDefaultSectionSize(20);
+    // Widths from a screenful of rows: no more blobs are read than are shown.
+    grid_->horizontalHeader()->setResizeContentsPrecision(25);
+    grid_->resizeColumnsToContents();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        grid_->setColumnWidth(c, std::clamp(grid_->columnWidth(c), 60, 300));
+
+    auto* navigator = new QWidget(this);
+    navigator->setObjectName("DataNavigator");
+    auto* navLayout = new QHBoxLayout(navigator);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    navLayout->setSpacing(2);
+    struct Def { Button b; const char* name; const char* text; const char* tip; };
+    const Def defs[] = {{First, "First", "|<", "First record"},  {Prior, "Prior", "<", "Prior record"},
+                        {Next, "Next", ">", "Next record"},      {Last, "Last", ">|", "Last record"},
+                        {Insert, "Insert", "+", "Insert record"}, {Delete, "Delete", "-", "Delete record"},
+                        {Edit, "Edit", "Edit", "Edit record"},   {Post, "Post", "Post", "Post edit"},
+                        {Cancel, "Cancel", "Cancel", "Cancel edit"}, {Refresh, "Refresh", "Refresh", "Refresh data"}};
+    for (const auto& d : defs) {
+        auto* tb = new QToolButton(navigator);
+        tb->setObjectName(d.name);
+        tb->setText(d.text);
+        tb->setToolTip(d.tip);
+        navLayout->addWidget(tb);
+        buttons_[d.b] = tb;
+        const Button b = d.b;
+        connect(tb, &QToolButton::clicked, this, [this, b] { run(b); });
+    }
+    navLayout->addStretch();
+
+    auto* closeBtn = makeButton("CloseBtn", "Close", this);
+    auto* helpBtn = makeButton("HelpBtn", "Help", this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(navigator);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttonRow({}, {closeBtn, helpBtn}));
+
+    connect(closeBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(helpBtn, &QPushButton::clicked, this, [this] { showMessage(this, kHelpText); });
+    connect(model_, &RowCursorModel::failed, this, [this](const QString& message) {
+        showError(this, db::Error(message.toStdString()));
+    });
+    // Leaving the row being edited posts it, once the grid has written its editor back.
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { currentRowLeft(); }, Qt::QueuedConnection); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateButtons(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateButtons(); });
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] { updateButtons(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateButtons(); });
+
+    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    grid_->setFocus();
+    updateButtons();
+}
+
+TEditRelDataFrm::~TEditRelDataFrm() = default;
+
+int TEditRelDataFrm::currentRow() const {
+    const QModelIndex current = grid_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TEditRelDataFrm::moveTo(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const int column = std::max(grid_->currentIndex().column(), 0);
+    grid_->setCurrentIndex(model_->index(row, column));
+    grid_->scrollTo(grid_->currentIndex());
+}
+
+void TEditRelDataFrm::commitEditor() { dataGrid(grid_)->commitEditor(); }
+
+void TEditRelDataFrm::leaveEditedRow() {
+    commitEditor();
+    if (rows_.state() == db::DataSetState::Insert && !rows_.isModified()) rows_.cancel();
+    else rows_.post();
+}
+
+void TEditRelDataFrm::currentRowLeft() {
+    if (checkingRow_ || rows_.state() == db::DataSetState::Browse) return;
+    const long edited = rows_.editRow();
+    if (currentRow() == edited) return;
+    checkingRow_ = true;
+    try {
+        leaveEditedRow();
+    } catch (const std::exception& e) {
+        // The row stays as typed: the user goes back to it to put it right or cancel it.
+        moveTo(static_cast<int>(edited));
+        showError(this, e);
+    }
+    checkingRow_ = false;
+    updateButtons();
+}
+
+void TEditRelDataFrm::run(Button b) {
+    const int row = currentRow();
+    try {
+        switch (b) {
+            case First:
+                leaveEditedRow();
+                moveTo(0);
+                break;
+            case Prior:
+                leaveEditedRow();
+                moveTo(currentRow() - 1);
+                break;
+            case Next:
+                leaveEditedRow();
+                if (rows_.ensureRow(static_cast<size_t>(currentRow() + 1))) moveTo(currentRow() + 1);
+                break;
+            case Last:
+                leaveEditedRow();
+                rows_.fetchAll();
+                moveTo(model_->rowCount() - 1);
+                break;
+            case Insert: {
+                leaveEditedRow();
+                const int at = std::max(currentRow(), 0);
+                rows_.insert(static_cast<size_t>(at));
+                moveTo(at);
+                grid_->setFocus();
+                break;
+            }
+            case Delete:
+                // A new row is only dropped; a row being edited loses its changes with it.
+                if (rows_.state() == db::DataSetState::Insert) {
+                    dataGrid(grid_)->revertEditor();
+                    rows_.cancel();
+                    break;
+                }
+                if (row < 0 || !askYesNo(this, "Delete record?")) break;
+                dataGrid(grid_)->revertEditor();
+                rows_.cancel();
+                rows_.remove(static_cast<size_t>(row));
+                moveTo(std::min(row, model_->rowCount() - 1));
+                break;
+            case Edit:
+                if (row < 0) break;
+                if (rows_.state() == db::DataSetState::Browse) rows_.edit(static_cast<size_t>(row));
+                grid_->setFocus();
+                grid_->edit(grid_->currentIndex());
+                break;
+            case Post:
+                commitEditor();
+                rows_.post();
+                break;
+            case Cancel:
+                dataGrid(grid_)->revertEditor();
+                rows_.cancel();
+                break;
+            case Refresh:
+                leaveEditedRow();
+                rows_.refresh();
+                moveTo(0);
+                break;
+        }
+    } catch (const std::exception& e) {
+        showError(this, e);
+    }
+    updateButtons();
+}
+
+void TEditRelDataFrm::updateButtons() {
+    const int row = currentRow();
+    const int count = model_->rowCount();
+    const bool editing = rows_.state() == db::DataSetState::Edit || rows_.state() == db::DataSetState::Insert;
+    const bool more = !rows_.atEnd();
+    buttons_[First]->setEnabled(row > 0);
+    buttons_[Prior]->setEnabled(row > 0);
+    buttons_[Next]->setEnabled(row + 1 < count || more);
+    buttons_[Last]->setEnabled(row + 1 < count || more);
+    buttons_[Insert]->setEnabled(rows_.isOpen());
+    buttons_[Delete]->setEnabled(row >= 0);
+    buttons_[Edit]->setEnabled(row >= 0 && !editing);
+    // Typing into a cell opens an editor before the row is in edit state: Post and Cancel stay usable.
+    buttons_[Post]->setEnabled(rows_.isOpen());
+    buttons_[Cancel]->setEnabled(rows_.isOpen());
+    buttons_[Refresh]->setEnabled(rows_.isOpen());
+}
+
+void TEditRelDataFrm::done(int result) {
+    try {
+        leaveEditedRow();
+    } catch (const std::exception& e) {
+        showError(this, e);
+        return;
+    }
+    QDialog::done(result);
+}
+
+void EditData(const std::string& relationName, QWidget* parent) {
+    try {
+        if (!app::IbMasterDM) throw db::Error("No database is open");
+        db::RowCursor rows(app::IbMasterDM->DefaultDatabase, relationName);
+        rows.open();
+        TEditRelDataFrm window(rows, parent);
+        window.exec();
+    } catch (const std::exception& e) {
+        showError(parent, e);
+    }
+}
+
+}  // namespace app::ui
