@@ -1,5 +1,6 @@
 #include "catalog/constraints_dm.h"
 
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -36,21 +37,6 @@ const std::vector<std::string> TConstraintsDM::kIndexFieldsSql = {
     "SELECT * FROM RDB$INDEX_SEGMENTS",
     "WHERE RDB$INDEX_NAME =:RDB$INDEX_NAME"};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TConstraintsDM::TConstraintsDM(db::Connection& c)
     : Constraints("Constraints", c),
       ConstraintsTrigger("ConstraintsTrigger", c),
@@ -58,13 +44,13 @@ TConstraintsDM::TConstraintsDM(db::Connection& c)
       RefConstInd("RefConstInd", c),
       ConstIndFields("ConstIndFields", c),
       RefCnIndexFields("RefCnIndexFields", c) {
-    define(Constraints, kConstraintsSql, nullptr, {"RDB$CONSTRAINT_NAME"});
+    DefineCatalogDataSet(Constraints, kConstraintsSql, nullptr, {"RDB$CONSTRAINT_NAME"});
     // No key: a check constraint has two trigger rows, told apart by position.
-    define(ConstraintsTrigger, kConstraintsTriggerSql, &Constraints, {});
-    define(RefConstraints, kRefConstraintsSql, &Constraints, {"RDB$CONSTRAINT_NAME"});
-    define(RefConstInd, kRefConstIndSql, &Constraints, {"RDB$INDEX_NAME"});
-    define(ConstIndFields, kIndexFieldsSql, &Constraints, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
-    define(RefCnIndexFields, kIndexFieldsSql, &RefConstInd, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
+    DefineCatalogDataSet(ConstraintsTrigger, kConstraintsTriggerSql, &Constraints, {});
+    DefineCatalogDataSet(RefConstraints, kRefConstraintsSql, &Constraints, {"RDB$CONSTRAINT_NAME"});
+    DefineCatalogDataSet(RefConstInd, kRefConstIndSql, &Constraints, {"RDB$INDEX_NAME"});
+    DefineCatalogDataSet(ConstIndFields, kIndexFieldsSql, &Constraints, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
+    DefineCatalogDataSet(RefCnIndexFields, kIndexFieldsSql, &RefConstInd, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
 }
 
 void TConstraintsDM::OpenConstraints() {

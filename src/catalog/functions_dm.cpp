@@ -1,5 +1,6 @@
 #include "catalog/functions_dm.h"
 
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -14,24 +15,9 @@ const std::vector<std::string> TFunctionsDM::kFunctionArgumentsSql = {
     // Firebird's index on this table begins with the package: without it every move scans the table.
     "AND RDB$PACKAGE_NAME IS NOT DISTINCT FROM :RDB$PACKAGE_NAME"};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TFunctionsDM::TFunctionsDM(db::Connection& c) : Functions("Functions", c), FunctionArguments("FunctionArguments", c) {
-    define(Functions, kFunctionsSql, nullptr, {"RDB$FUNCTION_NAME"}, "RDB$FUNCTIONS");
-    define(FunctionArguments, kFunctionArgumentsSql, &Functions, {"RDB$FUNCTION_NAME", "RDB$ARGUMENT_POSITION"});
+    DefineCatalogDataSet(Functions, kFunctionsSql, nullptr, {"RDB$FUNCTION_NAME"}, "RDB$FUNCTIONS");
+    DefineCatalogDataSet(FunctionArguments, kFunctionArgumentsSql, &Functions, {"RDB$FUNCTION_NAME", "RDB$ARGUMENT_POSITION"});
 }
 
 void TFunctionsDM::OpenFunctions() {

@@ -1,5 +1,6 @@
 #include "catalog/indexes_dm.h"
 
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -14,24 +15,9 @@ const std::vector<std::string> TIndexesDM::kIndexSegmentsSql = {
     "SELECT * FROM RDB$INDEX_SEGMENTS",
     "WHERE ( RDB$INDEX_NAME =:RDB$INDEX_NAME )"};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TIndexesDM::TIndexesDM(db::Connection& c) : Indexes("Indexes", c), IndexSegments("IndexSegments", c) {
-    define(Indexes, kIndexesSql, nullptr, {"RDB$INDEX_NAME"}, "RDB$INDICES");
-    define(IndexSegments, kIndexSegmentsSql, &Indexes, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
+    DefineCatalogDataSet(Indexes, kIndexesSql, nullptr, {"RDB$INDEX_NAME"}, "RDB$INDICES");
+    DefineCatalogDataSet(IndexSegments, kIndexSegmentsSql, &Indexes, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
 }
 
 void TIndexesDM::OpenIndexes() {

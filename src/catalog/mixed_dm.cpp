@@ -1,5 +1,6 @@
 #include "catalog/mixed_dm.h"
 
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -21,25 +22,10 @@ const std::vector<std::string> TMixedDM::kGeneratorsSql = {
     "SELECT * FROM RDB$GENERATORS",
     "ORDER BY RDB$GENERATOR_NAME"};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TMixedDM::TMixedDM(db::Connection& c) : Domains("Domains", c), Exceptions("Exceptions", c), Generators("Generators", c) {
-    define(Domains, kDomainsSql, nullptr, {"RDB$FIELD_NAME"}, "RDB$FIELDS");
-    define(Exceptions, kExceptionsSql, nullptr, {"RDB$EXCEPTION_NAME"}, "RDB$EXCEPTIONS");
-    define(Generators, kGeneratorsSql, nullptr, {"RDB$GENERATOR_NAME"}, "RDB$GENERATORS");
+    DefineCatalogDataSet(Domains, kDomainsSql, nullptr, {"RDB$FIELD_NAME"}, "RDB$FIELDS");
+    DefineCatalogDataSet(Exceptions, kExceptionsSql, nullptr, {"RDB$EXCEPTION_NAME"}, "RDB$EXCEPTIONS");
+    DefineCatalogDataSet(Generators, kGeneratorsSql, nullptr, {"RDB$GENERATOR_NAME"}, "RDB$GENERATORS");
 }
 
 void TMixedDM::OpenMixed() {

@@ -1,5 +1,6 @@
 #include "catalog/procedures_dm.h"
 
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -19,29 +20,14 @@ const std::vector<std::string> TProceduresDM::kProcedureParamFieldInfoSql = {
     "SELECT * FROM RDB$FIELDS",
     "WHERE ( RDB$FIELD_NAME =:RDB$FIELD_SOURCE )"};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TProceduresDM::TProceduresDM(db::Connection& c)
     : Procedures("Procedures", c),
       ProcedureParameters("ProcedureParameters", c),
       ProcedureParamFieldInfo("ProcedureParamFieldInfo", c) {
-    define(Procedures, kProceduresSql, nullptr, {"RDB$PROCEDURE_NAME"}, "RDB$PROCEDURES");
-    define(ProcedureParameters, kProcedureParametersSql, &Procedures, {"RDB$PROCEDURE_NAME", "RDB$PARAMETER_NAME"},
+    DefineCatalogDataSet(Procedures, kProceduresSql, nullptr, {"RDB$PROCEDURE_NAME"}, "RDB$PROCEDURES");
+    DefineCatalogDataSet(ProcedureParameters, kProcedureParametersSql, &Procedures, {"RDB$PROCEDURE_NAME", "RDB$PARAMETER_NAME"},
            "RDB$PROCEDURE_PARAMETERS");
-    define(ProcedureParamFieldInfo, kProcedureParamFieldInfoSql, &ProcedureParameters, {"RDB$FIELD_NAME"});
+    DefineCatalogDataSet(ProcedureParamFieldInfo, kProcedureParamFieldInfoSql, &ProcedureParameters, {"RDB$FIELD_NAME"});
 }
 
 void TProceduresDM::OpenProcedures() {

@@ -1,6 +1,7 @@
 #include "catalog/relations_dm.h"
 
 #include "catalog/code_tables.h"
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -64,21 +65,6 @@ const std::vector<std::string> TRelationsDM::kRelationIndexesSql = {
     "SELECT * FROM RDB$INDICES",
     "WHERE RDB$RELATION_NAME =:RDB$RELATION_NAME"};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TRelationsDM::TRelationsDM(db::Connection& c)
     : Relations("Relations", c),
       RelationFields("RelationFields", c),
@@ -91,17 +77,17 @@ TRelationsDM::TRelationsDM(db::Connection& c)
       RefConstIndexSegment("RefConstIndexSegment", c),
       RelationIndexes("RelationIndexes", c),
       RelationIndexFields("RelationIndexFields", c) {
-    define(Relations, kRelationsSql, nullptr, {"RDB$RELATION_NAME"}, "RDB$RELATIONS");
-    define(RelationFields, kRelationFieldsSql, &Relations, {"RDB$FIELD_NAME", "RDB$RELATION_NAME"}, "RDB$RELATION_FIELDS");
-    define(Fields, kFieldsSql, &RelationFields, {"RDB$FIELD_NAME"}, "RDB$FIELDS");
-    define(RelationConstraints, kRelationConstraintsFilteredSql, &Relations, {"RDB$CONSTRAINT_NAME", "RDB$RELATION_NAME"});
-    define(RefConstraints, kRefConstraintsSql, &RelationConstraints, {"RDB$CONSTRAINT_NAME"});
-    define(RefConstInd, kRefConstIndSql, &RelationConstraints, {"RDB$INDEX_NAME"});
-    define(RelConstraintTrigger, kRelConstraintTriggerSql, &RelationConstraints, {"RDB$CONSTRAINT_NAME"});
-    define(RelConstIndexSegInformation, kIndexSegmentsSql, &RelationConstraints, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
-    define(RefConstIndexSegment, kIndexSegmentsSql, &RefConstInd, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
-    define(RelationIndexes, kRelationIndexesSql, &Relations, {"RDB$INDEX_NAME", "RDB$RELATION_NAME"}, "RDB$INDICES");
-    define(RelationIndexFields, kIndexSegmentsSql, &RelationIndexes, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"}, "RDB$INDEX_SEGMENTS");
+    DefineCatalogDataSet(Relations, kRelationsSql, nullptr, {"RDB$RELATION_NAME"}, "RDB$RELATIONS");
+    DefineCatalogDataSet(RelationFields, kRelationFieldsSql, &Relations, {"RDB$FIELD_NAME", "RDB$RELATION_NAME"}, "RDB$RELATION_FIELDS");
+    DefineCatalogDataSet(Fields, kFieldsSql, &RelationFields, {"RDB$FIELD_NAME"}, "RDB$FIELDS");
+    DefineCatalogDataSet(RelationConstraints, kRelationConstraintsFilteredSql, &Relations, {"RDB$CONSTRAINT_NAME", "RDB$RELATION_NAME"});
+    DefineCatalogDataSet(RefConstraints, kRefConstraintsSql, &RelationConstraints, {"RDB$CONSTRAINT_NAME"});
+    DefineCatalogDataSet(RefConstInd, kRefConstIndSql, &RelationConstraints, {"RDB$INDEX_NAME"});
+    DefineCatalogDataSet(RelConstraintTrigger, kRelConstraintTriggerSql, &RelationConstraints, {"RDB$CONSTRAINT_NAME"});
+    DefineCatalogDataSet(RelConstIndexSegInformation, kIndexSegmentsSql, &RelationConstraints, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
+    DefineCatalogDataSet(RefConstIndexSegment, kIndexSegmentsSql, &RefConstInd, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"});
+    DefineCatalogDataSet(RelationIndexes, kRelationIndexesSql, &Relations, {"RDB$INDEX_NAME", "RDB$RELATION_NAME"}, "RDB$INDICES");
+    DefineCatalogDataSet(RelationIndexFields, kIndexSegmentsSql, &RelationIndexes, {"RDB$INDEX_NAME", "RDB$FIELD_NAME"}, "RDB$INDEX_SEGMENTS");
     DataModuleCreate();
 }
 

@@ -1,5 +1,6 @@
 #include "catalog/trigger_dm.h"
 
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -19,26 +20,11 @@ const std::vector<std::string> TTriggerDM::kTrgConstraintsSql = {
     "SELECT * FROM RDB$CHECK_CONSTRAINTS",
     "WHERE RDB$TRIGGER_NAME =:RDB$TRIGGER_NAME "};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TTriggerDM::TTriggerDM(db::Connection& c)
     : Trigger("Trigger", c), TriggerMessages("TriggerMessages", c), TrgConstraints("TrgConstraints", c) {
-    define(Trigger, kTriggerSql, nullptr, {"RDB$TRIGGER_NAME"}, "RDB$TRIGGERS");
-    define(TriggerMessages, kTriggerMessagesSql, &Trigger, {"RDB$TRIGGER_NAME", "RDB$MESSAGE_NUMBER"});
-    define(TrgConstraints, kTrgConstraintsSql, &Trigger, {"RDB$CONSTRAINT_NAME", "RDB$TRIGGER_NAME"});
+    DefineCatalogDataSet(Trigger, kTriggerSql, nullptr, {"RDB$TRIGGER_NAME"}, "RDB$TRIGGERS");
+    DefineCatalogDataSet(TriggerMessages, kTriggerMessagesSql, &Trigger, {"RDB$TRIGGER_NAME", "RDB$MESSAGE_NUMBER"});
+    DefineCatalogDataSet(TrgConstraints, kTrgConstraintsSql, &Trigger, {"RDB$CONSTRAINT_NAME", "RDB$TRIGGER_NAME"});
 }
 
 void TTriggerDM::OpenTriggers() {

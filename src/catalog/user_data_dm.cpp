@@ -1,5 +1,6 @@
 #include "catalog/user_data_dm.h"
 
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -46,21 +47,6 @@ const std::vector<std::string> TUserDataDM::kMembersOfSql = {
     "WHERE  RDB$PRIVILEGE = 'M' AND",
     "       RDB$RELATION_NAME=:RDB$ROLE_NAME"};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TUserDataDM::TUserDataDM(db::Connection& c)
     : Users("Users", c),
       URelations("URelations", c),
@@ -71,14 +57,14 @@ TUserDataDM::TUserDataDM(db::Connection& c)
       RRPrivileges("RRPrivileges", c),
       MembersOf("MembersOf", c) {
     // Only Users declares a key; the others return to a row by its position.
-    define(Users, kUsersSql, nullptr, {"RDB$USER"});
-    define(URelations, kURelationsSql, &Users, {});
-    define(URPrivileges, kPrivilegesSql, &URelations, {});
-    define(MemberOf, kMemberOfSql, &Users, {});
-    define(Roles, kRolesSql, nullptr, {});
-    define(RoleRelation, kRoleRelationSql, &Roles, {});
-    define(RRPrivileges, kPrivilegesSql, &RoleRelation, {});
-    define(MembersOf, kMembersOfSql, &Roles, {});
+    DefineCatalogDataSet(Users, kUsersSql, nullptr, {"RDB$USER"});
+    DefineCatalogDataSet(URelations, kURelationsSql, &Users, {});
+    DefineCatalogDataSet(URPrivileges, kPrivilegesSql, &URelations, {});
+    DefineCatalogDataSet(MemberOf, kMemberOfSql, &Users, {});
+    DefineCatalogDataSet(Roles, kRolesSql, nullptr, {});
+    DefineCatalogDataSet(RoleRelation, kRoleRelationSql, &Roles, {});
+    DefineCatalogDataSet(RRPrivileges, kPrivilegesSql, &RoleRelation, {});
+    DefineCatalogDataSet(MembersOf, kMembersOfSql, &Roles, {});
 }
 
 void TUserDataDM::OpenUserData() {

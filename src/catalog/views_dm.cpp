@@ -1,5 +1,6 @@
 #include "catalog/views_dm.h"
 
+#include "catalog/catalog_data_set.h"
 #include "catalog/saved_rows.h"
 #include "db/connection.h"
 
@@ -28,32 +29,17 @@ const std::vector<std::string> TViewsDM::kViewFieldInfSql = {
     "SELECT * FROM RDB$FIELDS",
     "WHERE RDB$FIELD_NAME =:RDB$FIELD_SOURCE"};
 
-namespace {
-
-void define(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
-            std::vector<std::string> keys, std::string keyTable = {}) {
-    ds.setSql(sql);
-    ds.setMaster(master);
-    ds.setKeyColumns(std::move(keys));
-    if (!keyTable.empty()) {
-        ds.setKeyTable(std::move(keyTable));
-        ds.setLive(true, db::PostMode::CatalogComment);
-    }
-}
-
-}  // namespace
-
 TViewsDM::TViewsDM(db::Connection& c)
     : Views("Views", c),
       View("View", c),
       ViewFields("ViewFields", c),
       ViewRelationInf("ViewRelationInf", c),
       ViewFieldInf("ViewFieldInf", c) {
-    define(Views, kViewsSql, nullptr, {"RDB$VIEW_NAME"});
-    define(View, kViewSql, &Views, {"RDB$VIEW_NAME", "RDB$VIEW_CONTEXT"});
-    define(ViewFields, kViewFieldsSql, &View, {"RDB$RELATION_NAME", "RDB$VIEW_CONTEXT", "RDB$FIELD_NAME"});
-    define(ViewRelationInf, kViewRelationInfSql, &View, {"RDB$RELATION_NAME"}, "RDB$RELATIONS");
-    define(ViewFieldInf, kViewFieldInfSql, &ViewFields, {"RDB$FIELD_NAME"});
+    DefineCatalogDataSet(Views, kViewsSql, nullptr, {"RDB$VIEW_NAME"});
+    DefineCatalogDataSet(View, kViewSql, &Views, {"RDB$VIEW_NAME", "RDB$VIEW_CONTEXT"});
+    DefineCatalogDataSet(ViewFields, kViewFieldsSql, &View, {"RDB$RELATION_NAME", "RDB$VIEW_CONTEXT", "RDB$FIELD_NAME"});
+    DefineCatalogDataSet(ViewRelationInf, kViewRelationInfSql, &View, {"RDB$RELATION_NAME"}, "RDB$RELATIONS");
+    DefineCatalogDataSet(ViewFieldInf, kViewFieldInfSql, &ViewFields, {"RDB$FIELD_NAME"});
 }
 
 void TViewsDM::OpenViews() {
