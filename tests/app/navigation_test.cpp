@@ -40,9 +40,13 @@ TEST(Navigation, PageChangesSetTheDependencyKindAndThePageIndex) {
     for (const auto& c : cases) {
         const app::PageChange p = app::PageChangeFor(c.page);
         EXPECT_EQ(p.setsDependencyKind, c.setsKind) << c.page;
-        if (c.setsKind) EXPECT_EQ(p.dependencyKind, c.kind) << c.page;
+        if (c.setsKind) {
+            EXPECT_EQ(p.dependencyKind, c.kind) << c.page;
+        }
         EXPECT_EQ(p.setsPageIndex, c.setsIndex) << c.page;
-        if (c.setsIndex) EXPECT_EQ(p.pageIndex, c.index) << c.page;
+        if (c.setsIndex) {
+            EXPECT_EQ(p.pageIndex, c.index) << c.page;
+        }
         EXPECT_EQ(p.resetsConstraints, std::string(c.page) == "Domains");
     }
 }

@@ -189,7 +189,9 @@ TEST_F(EmployeeModules, MainListsShowTheSampleObjects) {
         const size_t user = c.ds.hasColumn("RDB$SYSTEM_FLAG") && c.systemRowsToo ? countWhere(c.ds, "RDB$SYSTEM_FLAG", 0)
                                                                                  : c.ds.rowCount();
         EXPECT_EQ(user, c.userRows) << c.ds.name();
-        if (c.systemRowsToo) EXPECT_GT(c.ds.rowCount(), c.userRows) << c.ds.name() << " lists system objects too";
+        if (c.systemRowsToo) {
+            EXPECT_GT(c.ds.rowCount(), c.userRows) << c.ds.name() << " lists system objects too";
+        }
     }
     EXPECT_EQ(columnSet(m->users.Users, "RDB$USER"), (std::set<std::string>{"PUBLIC", "SYSDBA"}));
     EXPECT_TRUE(m->functions.Functions.isEmpty());
