@@ -140,6 +140,23 @@ Statement::Statement(Connection& connection, std::string sql, Transaction* trans
     }
     if (!connection_->isConnected()) connection_->connect();
     ITransaction* tra = transaction_.handle();
+    try {
+        prepare(serverSql, tra);
+    } catch (...) {
+        // A constructor that throws runs no destructor: give back what was had so far.
+        if (inMeta_) inMeta_->release();
+        if (outMeta_) outMeta_->release();
+        inMeta_ = outMeta_ = nullptr;
+        if (statement_) statement_->release();
+        statement_ = nullptr;
+        throw;
+    }
+    if (!namedParameters) markerNames_.assign(inColumns_.size(), std::string());
+    parameters_.assign(inColumns_.size(), Value());
+    connection_->registerStatement(this);
+}
+
+void Statement::prepare(const std::string& serverSql, Firebird::ITransaction* tra) {
     fb::guard(sql_, [&](fb::Status& st) {
         statement_ = connection_->handle()->prepare(&st, tra, 0, serverSql.c_str(),
                                                     static_cast<unsigned>(connection_->dialect()),
@@ -153,9 +170,6 @@ Statement::Statement(Connection& connection, std::string sql, Transaction* trans
         inBuffer_.assign(inMeta_->getMessageLength(&st), 0);
         outBuffer_.assign(outMeta_->getMessageLength(&st), 0);
     });
-    if (!namedParameters) markerNames_.assign(inColumns_.size(), std::string());
-    parameters_.assign(inColumns_.size(), Value());
-    connection_->registerStatement(this);
 }
 
 Statement::~Statement() {

@@ -13,6 +13,7 @@ namespace Firebird {
 class IStatement;
 class IResultSet;
 class IMessageMetadata;
+class ITransaction;
 }  // namespace Firebird
 
 namespace db {
@@ -102,6 +103,7 @@ public:
     void connectionGone();
 
 private:
+    void prepare(const std::string& serverSql, Firebird::ITransaction* transaction);
     void encodeParameters();
     void writeBlobParameter(unsigned char* target, const std::string& text);
     void requirePrepared() const;
