@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "app/application.h"
@@ -330,6 +332,64 @@ void TIbMasterDM::Reconnect(const std::function<void()>& work) {
         throw;
     }
     reopen();
+}
+
+// --- change log ---------------------------------------------------------------------------------
+
+namespace {
+
+db::Timestamp now() {
+    const auto t = std::chrono::system_clock::now();
+    const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&secs, &local);
+    const auto tenThousandths =
+        std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count() % 1000000 / 100;
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+            {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tenThousandths)}};
+}
+
+}  // namespace
+
+void TIbMasterDM::NewDBAction(int action, const std::string& object, const std::string& subObject,
+                              const std::string& oldSql, const std::string& newSql, const std::string& undoStatement) {
+    ModellChangen.insert();
+    try {
+        // The record belongs to the log the window shows: the model row's version and revision.
+        ModellChangen.setValue("MODELLID", tibModell.value("MODELLID"));
+        ModellChangen.setValue("VERSION", tibModell.value("VERSION"));
+        ModellChangen.setValue("REVISION", tibModell.value("REVISION"));
+        ModellChangen.setValue("AKTION", action);
+        ModellChangen.setValue("AENDERUNG", now());
+        ModellChangen.setValue("TABELLE_REL", object);
+        ModellChangen.setValue("FIELDREL", subObject);
+        ModellChangen.setValue("OLDSQL", oldSql);
+        ModellChangen.setValue("NEWSQL", newSql);
+        ModellChangen.setValue("UNDOSTATEMENT", undoStatement);
+        ModellChangen.setValue("USRNAME", Login.userName);
+        ModellChangen.post();
+        ModellChangen.refresh();  // the log in its order again, on the new record
+    } catch (...) {
+        ModellChangen.cancel();
+        throw;
+    }
+}
+
+// --- scripts ------------------------------------------------------------------------------------
+
+int TIbMasterDM::Compile(const actions::StatementList& lines, bool checkOnly, bool disconnectFirst, bool reconnect) {
+    return CompileScript(*this, lines, checkOnly, disconnectFirst, reconnect);
+}
+
+void TIbMasterDM::ScriptConnectionError(const db::Error& error, const actions::ScriptStatement* statement,
+                                        bool& raiseError) {
+    if (!ShowErrors) return;
+    raiseError = false;
+    SetError(MakeScriptError(error, statement));
+}
+
+void TIbMasterDM::SetError(const ScriptError& error) {
+    if (ErrorDisplay) ErrorDisplay(error);
 }
 
 // --- connection events --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compile.h"
 #include "app/page_index.h"
 #include "db/connection.h"
 #include "db/data_set.h"
@@ -74,9 +75,27 @@ public:
     // The highest revision of the given version of the current model (0 when it has none).
     int GetRevision(int version);
 
+    // Appends one record to the current model's change log (its model id, version and revision are
+    // the model row's), committed at once. Throws db::Error when the row cannot be posted.
+    void NewDBAction(int action, const std::string& object, const std::string& subObject, const std::string& oldSql,
+                     const std::string& newSql, const std::string& undoStatement);
+
     // Drops every open cursor on both databases, runs work, and comes back with every data set
     // open and on the row it was on, the model repository data sets included.
     void Reconnect(const std::function<void()>& work);
+
+    // --- scripts (the executor is in compile.h) ----------------------------------------------
+    // Runs the script on ScriptConnection in ScriptTransaction; 0 on success, -1 on failure (then
+    // nothing since the script's last COMMIT has taken effect). checkOnly rolls back at the end;
+    // disconnectFirst drops the main connection while the script runs; reconnect brings it back
+    // with every data set open.
+    int Compile(const actions::StatementList& lines, bool checkOnly, bool disconnectFirst, bool reconnect);
+    // The error event of ScriptConnection: with ShowErrors, reports the failing statement through
+    // SetError and clears raiseError, so that the script goes on; otherwise leaves the error to raise.
+    void ScriptConnectionError(const db::Error& error, const actions::ScriptStatement* statement, bool& raiseError);
+    // Hands the report to ErrorDisplay when the review window has set it.
+    void SetError(const ScriptError& error);
+    ScriptErrorDisplay ErrorDisplay;
 
     // --- connection events --------------------------------------------------------------------
     void DefaultDatabaseBeforeConnect();
