@@ -10,6 +10,7 @@
 
 #include "catalog/field_type_text.h"
 #include "app/application.h"
+#include "app/change_log.h"
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
 #include "app/repository_schema.h"
@@ -27,6 +28,7 @@
 #include "db/connection.h"
 #include "db/data_set.h"
 #include "db/error.h"
+#include "db/statement.h"
 
 namespace admin {
 
@@ -503,6 +505,10 @@ const std::string& UsageText() {
         "      --page, the objects of another catalog page instead, one line each. PAGE is one of\n"
         "      views, functions, indices, procedures, triggers, constraints, users, domains,\n"
         "      generators, exceptions, dependencies.\n"
+        "  update-script --repo PATH (--model NAME | --model-id N) [--user USER]\n"
+        "  undo-script --repo PATH (--model NAME | --model-id N) [--user USER]\n"
+        "      Prints the update script (every executed statement, oldest first) or the undo script\n"
+        "      (every undo statement, newest first) of the model's current version and revision.\n"
         "  --help\n"
         "      Prints this text.\n"
         "\n"
@@ -550,6 +556,43 @@ long long ModelAdd(const ModelAddRequest& r, const Credentials& login) {
     m.OpenModelTables();
     app::InsertModelRows(m, r.name, r.dbPath, r.user, r.level, r.role);
     return m.tibModell.value("MODELLID").asInt();
+}
+
+std::string ChangeScript(const std::string& repository, const std::string& modelName, long long modelId, bool undo,
+                         const Credentials& login) {
+    app::Application application;
+    app::TIbMasterDM& m = *app::IbMasterDM;
+    db::Connection& repo = m.IBModellConnection;
+    repo.databaseName = repository;
+    repo.userName = login.user;
+    repo.password = login.password;
+    repo.connect();
+    if (modelId == 0) {
+        db::Statement byName(repo, "SELECT MODELLID FROM TIBMODELL WHERE MODELLNAME = :NAME ORDER BY MODELLID",
+                             &m.IbModellTransaction);
+        byName.setParameter("NAME", modelName);
+        byName.open();
+        std::vector<long long> ids;
+        while (byName.fetch()) ids.push_back(byName.value(0).asInt());
+        if (ids.empty()) throw db::Error("There is no model named \"" + modelName + "\" in " + repository);
+        if (ids.size() > 1) {
+            std::string list;
+            for (long long id : ids) list += (list.empty() ? "" : ", ") + std::to_string(id);
+            throw db::Error("Several models are named \"" + modelName + "\" (ids " + list + "); name one with --model-id");
+        }
+        modelId = ids.front();
+    }
+    // The model list shows the models of one of their users: take any user of this model.
+    db::Statement user(repo, "SELECT FIRST 1 USRNAME FROM MODELLUSER WHERE MODELLID = :ID", &m.IbModellTransaction);
+    user.setParameter("ID", modelId);
+    user.open();
+    if (!user.fetch()) throw db::Error("There is no model with id " + std::to_string(modelId) + " in " + repository);
+    m.tibModell.setParameter("user", user.value(0));
+    user.close();
+    m.OpenModelTables();
+    if (!m.tibModell.locate({"MODELLID"}, {db::Value(modelId)}))
+        throw db::Error("There is no model with id " + std::to_string(modelId) + " in " + repository);
+    return (undo ? app::BuildUndoScript(m.ModellChangen) : app::BuildUpdateScript(m.ModellChangen)).text();
 }
 
 void PrintCatalog(catalog::TRelationsDM& dm, int dialect, std::ostream& out) {
@@ -625,6 +668,26 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             connection.password = login.password;
             connection.connect();
             page(connection, connection.dialect()).print(out, "");
+            return kExitOk;
+        }
+        if (command == "update-script" || command == "undo-script") {
+            const CommandLine cl = parse(command, args, 1, {"repo", "model", "model-id", "user"});
+            expectPositional(command, cl, 0);
+            const std::string repo = cl.required(command, "repo");
+            const bool byId = cl.options.count("model-id") > 0;
+            if (byId == (cl.options.count("model") > 0))
+                throw UsageError(command + ": name the model with either --model NAME or --model-id N");
+            long long id = 0;
+            if (byId) {
+                try {
+                    id = std::stoll(cl.option("model-id"));
+                } catch (const std::exception&) {
+                    id = 0;
+                }
+                if (id <= 0) throw UsageError(command + ": --model-id takes a model's id, a positive number");
+            }
+            out << ChangeScript(repo, cl.option("model"), id, command == "undo-script",
+                                EnvironmentCredentials(cl.option("user")));
             return kExitOk;
         }
         throw UsageError("unknown command " + command);

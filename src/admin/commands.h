@@ -53,6 +53,13 @@ void PrintCatalog(catalog::TRelationsDM& relations, int dialect, std::ostream& o
 // Connects to dbPath and prints its catalog. Throws db::Error.
 void Catalog(const std::string& dbPath, const Credentials& login, std::ostream& out);
 
+// The update script (executed statements, oldest first) or the undo script (undo statements, newest
+// first) of a model's current version and revision, in the text form. The model is named by its id,
+// or by its name when modelId is 0; a name that several models share is refused, listing their ids.
+// Throws db::Error.
+std::string ChangeScript(const std::string& repository, const std::string& modelName, long long modelId, bool undo,
+                         const Credentials& login);
+
 // Runs a command line (without the program name); returns the exit status.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -12,6 +12,7 @@
 #include "catalog/field_type_text.h"
 #include "db/connection.h"
 #include "db/statement.h"
+#include "db/transaction.h"
 #include "support/test_db.h"
 
 using namespace testsupport;
@@ -259,6 +260,58 @@ TEST(FieldTypeText, DecodesTheTypeCodesOfBothDialects) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(catalog::codes::FieldTypeText(c.field, c.dialect), c.text) << "type " << c.field.type << " dialect " << c.dialect;
+}
+
+}  // namespace
+
+namespace {
+
+// Adds a change-log record to the model with the id, as a catalog action would.
+void logChange(const std::string& repo, long long modelId, const std::string& newSql, const std::string& undo) {
+    db::Connection c;
+    c.databaseName = repo;
+    db::Transaction t(c);
+    db::Statement st(c,
+                     "INSERT INTO MODELLCHANGE (CHANGEID, MODELLID, VERSION, REVISION, AKTION, AENDERUNG, NEWSQL, UNDOSTATEMENT) "
+                     "VALUES (GEN_ID(MODELLCHANGEGEN, 1), :ID, 0, 0, 40, CURRENT_TIMESTAMP + GEN_ID(MODELLCHANGEGEN, 0) / 86400.0, :NEWSQL, :UNDO)",
+                     &t);
+    st.setParameter("ID", modelId);
+    st.setParameter("NEWSQL", newSql);
+    st.setParameter("UNDO", undo);
+    st.execute();
+    t.commit();
+}
+
+TEST(KestrelAdmin, UpdateAndUndoScriptsOfAModel) {
+    TempDir dir;
+    const std::string repo = dir.file("Modell.gdb");
+    ASSERT_EQ(runAdmin(dir, {"repo", "init", repo}).status, 0);
+    auto add = [&](const char* name) {
+        const Result r = runAdmin(dir, {"model", "add", "--repo", repo, "--name", name, "--db", "/x.fdb", "--user", "SYSDBA"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return std::stoll(r.out);
+    };
+    const long long shop = add("Shop");
+    add("Twin");
+    const long long twin2 = add("Twin");
+    logChange(repo, shop, "CREATE TABLE A (X INTEGER);\r\n", "DROP TABLE A");
+    logChange(repo, shop, "CREATE TABLE B (X INTEGER);\r\n", "DROP TABLE B");
+
+    Result r = runAdmin(dir, {"update-script", "--repo", repo, "--model", "Shop"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "CREATE TABLE A (X INTEGER);\r\nCREATE TABLE B (X INTEGER);\r\n");
+    r = runAdmin(dir, {"undo-script", "--repo", repo, "--model-id", std::to_string(shop)});
+    EXPECT_EQ(r.out, "DROP TABLE B;\r\nDROP TABLE A;\r\n");
+    r = runAdmin(dir, {"update-script", "--repo", repo, "--model-id", std::to_string(twin2)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    r = runAdmin(dir, {"update-script", "--repo", repo, "--model", "Twin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ids"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::to_string(twin2)), std::string::npos) << r.err;
+    r = runAdmin(dir, {"undo-script", "--repo", repo});
+    EXPECT_EQ(r.status, 2);
 }
 
 }  // namespace
