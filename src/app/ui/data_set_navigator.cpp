@@ -8,7 +8,11 @@
 
 namespace app::ui {
 
-DataSetNavigator::DataSetNavigator(db::DataSet& dataSet, QWidget* parent) : QWidget(parent), dataSet_(dataSet) {
+DataSetNavigator::DataSetNavigator(db::DataSet& dataSet, QWidget* parent)
+    : DataSetNavigator([this, &dataSet](Button b) { run(dataSet, b); }, parent) {}
+
+DataSetNavigator::DataSetNavigator(std::function<void(Button)> action, QWidget* parent)
+    : QWidget(parent), action_(std::move(action)) {
     struct Def { Button b; const char* name; const char* text; const char* tip; };
     const Def defs[] = {{First, "First", "|<", "First record"},  {Prior, "Prior", "<", "Prior record"},
                         {Next, "Next", ">", "Next record"},      {Last, "Last", ">|", "Last record"},
@@ -26,7 +30,7 @@ DataSetNavigator::DataSetNavigator(db::DataSet& dataSet, QWidget* parent) : QWid
         layout->addWidget(tb);
         buttons_[d.b] = tb;
         const Button b = d.b;
-        connect(tb, &QToolButton::clicked, this, [this, b] { run(b); });
+        connect(tb, &QToolButton::clicked, this, [this, b] { action_(b); });
     }
     layout->addStretch();
 }
@@ -37,19 +41,19 @@ void DataSetNavigator::setVisibleButtons(const std::set<Button>& visible) {
 
 bool DataSetNavigator::isButtonVisible(Button b) const { return !buttons_.at(b)->isHidden(); }
 
-void DataSetNavigator::run(Button b) {
+void DataSetNavigator::run(db::DataSet& dataSet, Button b) {
     try {
         switch (b) {
-            case First: dataSet_.first(); break;
-            case Prior: dataSet_.prior(); break;
-            case Next: dataSet_.next(); break;
-            case Last: dataSet_.last(); break;
-            case Insert: dataSet_.insert(); break;
-            case Delete: dataSet_.remove(); break;
-            case Edit: dataSet_.edit(); break;
-            case Post: dataSet_.post(); break;
-            case Cancel: dataSet_.cancel(); break;
-            case Refresh: dataSet_.refresh(); break;
+            case First: dataSet.first(); break;
+            case Prior: dataSet.prior(); break;
+            case Next: dataSet.next(); break;
+            case Last: dataSet.last(); break;
+            case Insert: dataSet.insert(); break;
+            case Delete: dataSet.remove(); break;
+            case Edit: dataSet.edit(); break;
+            case Post: dataSet.post(); break;
+            case Cancel: dataSet.cancel(); break;
+            case Refresh: dataSet.refresh(); break;
         }
     } catch (const std::exception& e) {
         showError(this, e);

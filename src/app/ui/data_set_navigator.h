@@ -3,6 +3,7 @@
 // data set. Failures are shown in a message box.
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -17,16 +18,19 @@ class DataSetNavigator : public QWidget {
 public:
     enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
 
+    // Buttons that act on a data set.
     DataSetNavigator(db::DataSet& dataSet, QWidget* parent = nullptr);
+    // Buttons that call action; for rows that are not a data set's.
+    DataSetNavigator(std::function<void(Button)> action, QWidget* parent = nullptr);
 
     void setVisibleButtons(const std::set<Button>& buttons);
     bool isButtonVisible(Button b) const;
     QToolButton* button(Button b) const { return buttons_.at(b); }
 
 private:
-    void run(Button b);
+    void run(db::DataSet& dataSet, Button b);
 
-    db::DataSet& dataSet_;  // Not owned.
+    std::function<void(Button)> action_;
     std::map<Button, QToolButton*> buttons_;
 };
 

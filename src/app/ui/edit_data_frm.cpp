@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/ib_master_dm.h"
+#include "app/ui/data_set_navigator.h"
 #include "app/ui/dialog_parts.h"
 #include "app/ui/message_boxes.h"
 #include "app/ui/row_cursor_model.h"
@@ -73,28 +74,10 @@ TEditRelDataFrm::TEditRelDataFrm(db::RowCursor& rows, QWidget* parent) : QDialog
     for (int c = 0; c < model_->columnCount(); ++c)
         grid_->setColumnWidth(c, std::clamp(grid_->columnWidth(c), 60, 300));
 
-    auto* navigator = new QWidget(this);
+    auto* navigator = new DataSetNavigator([this](DataSetNavigator::Button b) { run(static_cast<Button>(b)); }, this);
     navigator->setObjectName("DataNavigator");
-    auto* navLayout = new QHBoxLayout(navigator);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    navLayout->setSpacing(2);
-    struct Def { Button b; const char* name; const char* text; const char* tip; };
-    const Def defs[] = {{First, "First", "|<", "First record"},  {Prior, "Prior", "<", "Prior record"},
-                        {Next, "Next", ">", "Next record"},      {Last, "Last", ">|", "Last record"},
-                        {Insert, "Insert", "+", "Insert record"}, {Delete, "Delete", "-", "Delete record"},
-                        {Edit, "Edit", "Edit", "Edit record"},   {Post, "Post", "Post", "Post edit"},
-                        {Cancel, "Cancel", "Cancel", "Cancel edit"}, {Refresh, "Refresh", "Refresh", "Refresh data"}};
-    for (const auto& d : defs) {
-        auto* tb = new QToolButton(navigator);
-        tb->setObjectName(d.name);
-        tb->setText(d.text);
-        tb->setToolTip(d.tip);
-        navLayout->addWidget(tb);
-        buttons_[d.b] = tb;
-        const Button b = d.b;
-        connect(tb, &QToolButton::clicked, this, [this, b] { run(b); });
-    }
-    navLayout->addStretch();
+    // The two button sets are in the same order.
+    for (int b = First; b <= Refresh; ++b) buttons_[static_cast<Button>(b)] = navigator->button(static_cast<DataSetNavigator::Button>(b));
 
     auto* closeBtn = makeButton("CloseBtn", "Close", this);
     auto* helpBtn = makeButton("HelpBtn", "Help", this);
