@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.h"
 #include "catalog/relations_dm.h"
 #include "db/connection.h"
 #include "db/error.h"
@@ -47,6 +48,7 @@
 namespace {
 
 using namespace Firebird;
+using namespace bench;
 using Clock = std::chrono::steady_clock;
 
 // Bump when the generated catalog changes, so that a cached one of the old shape is not used.
@@ -74,20 +76,6 @@ struct Stopwatch {
     double wallMs() const { return msSince(wall); }
     double cpuMs() const { return threadCpuMs() - cpu; }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-std::string formatMs(double ms) {
-    char b[32];
-    if (ms >= 100) std::snprintf(b, sizeof b, "%.0f", ms);
-    else if (ms >= 1) std::snprintf(b, sizeof b, "%.2f", ms);
-    else std::snprintf(b, sizeof b, "%.3f", ms);
-    return b;
-}
 
 // --- options ------------------------------------------------------------------------------------
 
@@ -164,70 +152,6 @@ Options parseOptions(int argc, char** argv) {
 }
 
 // --- bare OO API ----------------------------------------------------------------------------------
-
-IMaster* fbMaster() {
-    static IMaster* m = fb_get_master_interface();
-    return m;
-}
-
-std::string statusText(const IStatus* status) {
-    char buf[2048];
-    fbMaster()->getUtilInterface()->formatStatus(buf, sizeof buf, const_cast<IStatus*>(status));
-    return buf;
-}
-
-// One status wrapper, reused for every call of the bare loops: errors surface as FbException.
-class RawStatus {
-public:
-    RawStatus() : status_(fbMaster()->getStatus()), wrapper_(status_) {}
-    ~RawStatus() { status_->dispose(); }
-    RawStatus(const RawStatus&) = delete;
-    RawStatus& operator=(const RawStatus&) = delete;
-    ThrowStatusWrapper* operator&() { return &wrapper_; }
-
-private:
-    IStatus* status_;
-    ThrowStatusWrapper wrapper_;
-};
-
-// The parameter block our Connection uses for an embedded attachment: user, UTF8, dialect 3.
-IAttachment* rawAttach(const std::string& path, RawStatus& st, bool create = false) {
-    IXpbBuilder* dpb = fbMaster()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
-    if (create) {
-        dpb->insertInt(&st, isc_dpb_page_size, 8192);
-        dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
-        // No synchronous writes: the file is a cache, rebuilt when lost, and the DDL takes half the time.
-        dpb->insertInt(&st, isc_dpb_force_write, 0);
-    }
-    IProvider* prov = fbMaster()->getDispatcher();
-    IAttachment* a = nullptr;
-    try {
-        a = create ? prov->createDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
-                   : prov->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    } catch (...) {
-        dpb->dispose();
-        prov->release();
-        throw;
-    }
-    dpb->dispose();
-    prov->release();
-    return a;
-}
-
-// The transaction parameters of our default transaction: read committed, record versions, no wait.
-ITransaction* rawReadCommitted(IAttachment* att, RawStatus& st) {
-    IXpbBuilder* tpb = fbMaster()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(&st, isc_tpb_write);
-    tpb->insertTag(&st, isc_tpb_nowait);
-    tpb->insertTag(&st, isc_tpb_read_committed);
-    tpb->insertTag(&st, isc_tpb_rec_version);
-    ITransaction* t = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    tpb->dispose();
-    return t;
-}
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string out;
@@ -418,34 +342,7 @@ private:
     std::vector<Node> nodes_;
 };
 
-// Holds the database open for the whole run, so that each side's fresh attachment finds the
-// engine's page cache as the previous one left it instead of a cold database.
-class Keeper {
-public:
-    explicit Keeper(const std::string& path) { att_ = rawAttach(path, st_); }
-    ~Keeper() {
-        try { att_->detach(&st_); } catch (const FbException&) { att_->release(); }
-    }
-
-private:
-    RawStatus st_;
-    IAttachment* att_ = nullptr;
-};
-
 // --- the synthetic catalog ------------------------------------------------------------------------
-
-std::string cacheDirectory() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    std::string base;
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) throw std::runtime_error("neither XDG_CACHE_HOME nor HOME is set: no place for the catalog cache");
-        base = std::string(home) + "/.cache";
-    }
-    return base + "/kestrel-bench";
-}
 
 std::string catalogFileName(const Options& o) {
     return "catalog-r" + std::to_string(o.relations) + "-f" + std::to_string(o.fields) + "-v" +

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/row_cursor.h"
@@ -39,6 +40,7 @@
 namespace {
 
 using namespace Firebird;
+using namespace bench;
 using Clock = std::chrono::steady_clock;
 
 // Bump when the generated database changes, so that a cached one of the old shape is not used.
@@ -50,20 +52,6 @@ constexpr double kOpenTarget = 1.5;     // at most this many times the bare loop
 constexpr double kOpenLimitMs = 200.0;  // and under this
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-std::string formatMs(double ms) {
-    char b[32];
-    if (ms >= 100) std::snprintf(b, sizeof b, "%.0f", ms);
-    else if (ms >= 1) std::snprintf(b, sizeof b, "%.2f", ms);
-    else std::snprintf(b, sizeof b, "%.3f", ms);
-    return b;
-}
 
 // --- options ------------------------------------------------------------------------------------
 
@@ -121,90 +109,7 @@ Options parseOptions(int argc, char** argv) {
 
 // --- bare OO API ----------------------------------------------------------------------------------
 
-IMaster* fbMaster() {
-    static IMaster* m = fb_get_master_interface();
-    return m;
-}
-
-std::string statusText(const IStatus* status) {
-    char buf[2048];
-    fbMaster()->getUtilInterface()->formatStatus(buf, sizeof buf, const_cast<IStatus*>(status));
-    return buf;
-}
-
-class RawStatus {
-public:
-    RawStatus() : status_(fbMaster()->getStatus()), wrapper_(status_) {}
-    ~RawStatus() { status_->dispose(); }
-    RawStatus(const RawStatus&) = delete;
-    RawStatus& operator=(const RawStatus&) = delete;
-    ThrowStatusWrapper* operator&() { return &wrapper_; }
-
-private:
-    IStatus* status_;
-    ThrowStatusWrapper wrapper_;
-};
-
-// The parameter block our Connection uses for an embedded attachment: user, UTF8, dialect 3.
-IAttachment* rawAttach(const std::string& path, RawStatus& st) {
-    IXpbBuilder* dpb = fbMaster()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
-    IProvider* prov = fbMaster()->getDispatcher();
-    IAttachment* a = nullptr;
-    try {
-        a = prov->attachDatabase(&st, path.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    } catch (...) {
-        dpb->dispose();
-        prov->release();
-        throw;
-    }
-    dpb->dispose();
-    prov->release();
-    return a;
-}
-
-// The transaction parameters of our default transaction: read committed, record versions, no wait.
-ITransaction* rawReadCommitted(IAttachment* att, RawStatus& st) {
-    IXpbBuilder* tpb = fbMaster()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(&st, isc_tpb_write);
-    tpb->insertTag(&st, isc_tpb_nowait);
-    tpb->insertTag(&st, isc_tpb_read_committed);
-    tpb->insertTag(&st, isc_tpb_rec_version);
-    ITransaction* t = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    tpb->dispose();
-    return t;
-}
-
-// Holds the database open for the whole run, so that each side's fresh attachment finds the
-// engine's page cache as the previous one left it instead of a cold database.
-class Keeper {
-public:
-    explicit Keeper(const std::string& path) { att_ = rawAttach(path, st_); }
-    ~Keeper() {
-        try { att_->detach(&st_); } catch (const FbException&) { att_->release(); }
-    }
-
-private:
-    RawStatus st_;
-    IAttachment* att_ = nullptr;
-};
-
 // --- the relation ---------------------------------------------------------------------------------
-
-std::string cacheDirectory() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    std::string base;
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) throw std::runtime_error("neither XDG_CACHE_HOME nor HOME is set: no place for the database cache");
-        base = std::string(home) + "/.cache";
-    }
-    return base + "/kestrel-bench";
-}
 
 // A relation of the common column types with a primary key, as a user's table would be.
 void buildDatabase(const std::string& dir, const std::string& finalPath, int rows) {
