@@ -9,6 +9,12 @@ namespace db { class DataSet; }
 
 namespace app {
 
+// Asked before the log of the current revision is cleared.
+inline constexpr const char* kClearUndosWarning =
+    "Warning ! Clearing the undo list, disbaled the generating of an\r\n"
+    "update script, it highly recomandet to generate an update script\r\n"
+    "before you clear the undo list. Really clear undo list ?";
+
 // The label under which the undo window shows an action code; empty for a code that is not known.
 std::string ActionLabel(int code);
 // Every known action code with its label, in code order.

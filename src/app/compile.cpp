@@ -79,7 +79,18 @@ int runScript(TIbMasterDM& dm, const actions::StatementList& lines, bool checkOn
                 if (!transaction.isActive()) transaction.start();
             }
         }
-        if (checkOnly) transaction.rollback(); else transaction.commit();
+        if (checkOnly) {
+            transaction.rollback();
+        } else {
+            try {
+                transaction.commit();
+            } catch (const db::Error& e) {
+                // What only the commit finds wrong belongs to no statement.
+                bool raise = true;
+                dm.ScriptConnectionError(e, nullptr, raise);
+                throw;
+            }
+        }
         return 0;
     } catch (const std::exception&) {
         // The first failure ends the run; whatever the script did since its last COMMIT is undone,
@@ -134,9 +145,21 @@ ScriptError MakeScriptError(const db::Error& error, const ScriptStatement* state
     return out;
 }
 
+std::string ScriptFailureText(const std::optional<ScriptError>& error) {
+    std::string text = "The script failed and was rolled back.";
+    if (!error) return text;
+    text += "\n";
+    if (error->line > 0)
+        text += "Line " + std::to_string(error->line) + ", column " + std::to_string(error->column) + ":\n";
+    for (const std::string& line : error->messages) text += line + "\n";
+    text.pop_back();
+    return text;
+}
+
 int CompileScript(TIbMasterDM& dm, const actions::StatementList& lines, bool checkOnly, bool disconnectFirst,
                   bool reconnect) {
     // A script connection that cannot be opened is the caller's error: nothing has run.
+    dm.LastScriptError.reset();
     dm.ScriptConnection.connect();
 
     int result = -1;

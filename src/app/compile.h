@@ -2,6 +2,7 @@
 // The script executor behind TIbMasterDM::Compile: runs a statement list on the script connection
 // in one transaction, and the error report that a syntax check hands to the review window.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ actions::ScriptPosition ErrorPosition(const std::vector<std::string>& messageLin
 // The report of error, its position mapped from the failing statement's text onto the script
 // (statement null: the message's position is the script's own, as in a splitting error).
 ScriptError MakeScriptError(const db::Error& error, const actions::ScriptStatement* statement);
+
+// What a user is told when a script failed and was rolled back: the failing statement's position
+// and the server's message lines, when the failure is known.
+std::string ScriptFailureText(const std::optional<ScriptError>& error);
 
 // TIbMasterDM::Compile: connects ScriptConnection (a failure there reaches the caller), optionally
 // drops the main connection first, runs the script in ScriptTransaction, commits it (or rolls it

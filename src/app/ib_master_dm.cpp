@@ -7,7 +7,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "actions/action_dialogs.h"
 #include "app/application.h"
+#include "app/change_log.h"
 #include "catalog/constraints_dm.h"
 #include "catalog/dependencies_dm.h"
 #include "catalog/functions_dm.h"
@@ -375,6 +377,81 @@ void TIbMasterDM::NewDBAction(int action, const std::string& object, const std::
     }
 }
 
+// --- the change log -------------------------------------------------------------------------------
+
+int TIbMasterDM::UndoAction(int mode) {
+    int result = 0;
+    try {
+        FreezePage(idRelations);
+        DefaultDatabase.disconnect();
+        // Runs the current record's undo in a transaction of its own; the record goes when it ran,
+        // and the log then stands on the record after it (or on the new newest one).
+        auto undoCurrent = [this] {
+            const actions::StatementList lines{ModellChangen.text("UNDOSTATEMENT")};
+            if (Compile(lines, false, true, false) != 0) return false;
+            ModellChangen.remove();
+            return true;
+        };
+        if (!ModellChangen.isEmpty() && ModellChangen.currentRow() >= 0) {
+            if (mode == 1) {
+                // The point to undo to is one record: its key, since two records may share a time.
+                const std::int64_t target = ModellChangen.value("CHANGEID").asInt();
+                ModellChangen.last();
+                bool reached = true;
+                while (ModellChangen.value("CHANGEID").asInt() != target) {
+                    // A failed record stays; the walk goes on with the older one before it.
+                    if (undoCurrent()) continue;
+                    if (ModellChangen.currentRow() <= 0) {
+                        reached = false;  // the point is gone from the log: nothing older is undone
+                        break;
+                    }
+                    ModellChangen.prior();
+                }
+                if (reached) undoCurrent();
+            } else if (mode == 2) {
+                undoCurrent();
+            }
+        }
+    } catch (const std::exception&) {
+        result = -1;
+    }
+    try {
+        ModellChangen.refresh();
+        DefaultDatabase.connect();
+        OpenAllIntrb();
+        UnfreezePage(idRelations);
+    } catch (const std::exception&) {
+        result = -1;
+    }
+    return result;
+}
+
+void TIbMasterDM::showLogScript(bool undo) {
+    FreezePage(idRelations);
+    DefaultDatabase.disconnect();
+    try {
+        actions::StatementList lines = undo ? BuildUndoScript(ModellChangen) : BuildUpdateScript(ModellChangen);
+        if (Dialogs) Dialogs->EditSql(lines);
+    } catch (...) {
+        DefaultDatabase.connect();
+        OpenAllIntrb();
+        UnfreezePage(idRelations);
+        throw;
+    }
+    ModellChangen.refresh();
+    DefaultDatabase.connect();
+    OpenAllIntrb();
+    UnfreezePage(idRelations);
+}
+
+void TIbMasterDM::GenerateUpdateScript() { showLogScript(false); }
+void TIbMasterDM::GenerateUndoScript() { showLogScript(true); }
+
+void TIbMasterDM::ClearUndos() {
+    ModellChangen.first();
+    while (!ModellChangen.isEmpty()) ModellChangen.remove();
+}
+
 // --- scripts ------------------------------------------------------------------------------------
 
 int TIbMasterDM::Compile(const actions::StatementList& lines, bool checkOnly, bool disconnectFirst, bool reconnect) {
@@ -383,9 +460,10 @@ int TIbMasterDM::Compile(const actions::StatementList& lines, bool checkOnly, bo
 
 void TIbMasterDM::ScriptConnectionError(const db::Error& error, const actions::ScriptStatement* statement,
                                         bool& raiseError) {
+    LastScriptError = MakeScriptError(error, statement);
     if (!ShowErrors) return;
     raiseError = false;
-    SetError(MakeScriptError(error, statement));
+    SetError(*LastScriptError);
 }
 
 void TIbMasterDM::SetError(const ScriptError& error) {

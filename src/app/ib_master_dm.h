@@ -3,6 +3,7 @@
 // and the operations that concern the whole run (opening and closing the catalog, saving and
 // restoring positions around a reconnect).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "db/connection.h"
 #include "db/data_set.h"
 #include "db/transaction.h"
+
+namespace actions { class ActionDialogs; }
 
 namespace app {
 
@@ -80,6 +83,20 @@ public:
     void NewDBAction(int action, const std::string& object, const std::string& subObject, const std::string& oldSql,
                      const std::string& newSql, const std::string& undoStatement);
 
+    // Undoes logged changes with their undo statements, each in a transaction of its own. Mode 1:
+    // from the newest record back to the selected (current) record of ModellChangen, newest first;
+    // mode 2: the selected record alone; any other mode only reconnects. A record whose undo ran is
+    // deleted; one whose undo failed stays, and the walk goes on with older records (after a later
+    // success the walk comes back to it and tries it again). Returns 0, or -1 when an unexpected
+    // error ended the walk; the catalog is open again afterwards in every case.
+    int UndoAction(int mode);
+    // The executed statements of the log, oldest first, shown in the review window (not executed).
+    void GenerateUpdateScript();
+    // The undo statements of the log, newest first, shown in the review window (not executed).
+    void GenerateUndoScript();
+    // Deletes every record of the current version's and revision's log.
+    void ClearUndos();
+
     // Drops every open cursor on both databases, runs work, and comes back with every data set
     // open and on the row it was on, the model repository data sets included.
     void Reconnect(const std::function<void()>& work);
@@ -96,6 +113,13 @@ public:
     // Hands the report to ErrorDisplay when the review window has set it.
     void SetError(const ScriptError& error);
     ScriptErrorDisplay ErrorDisplay;
+    // The report of the last failing statement, kept by ScriptConnectionError whatever ShowErrors
+    // says; a run without ShowErrors stops at its first failure, so afterwards this is why it
+    // failed. Compile clears it when it starts.
+    std::optional<ScriptError> LastScriptError;
+    // The windows that actions and scripts open; set by the window layer, null in headless runs
+    // (then the scripts of the log are built but shown nowhere).
+    actions::ActionDialogs* Dialogs = nullptr;
 
     // --- connection events --------------------------------------------------------------------
     void DefaultDatabaseBeforeConnect();
@@ -123,6 +147,7 @@ public:
 
 private:
     std::vector<db::DataSet*> modelDataSets();
+    void showLogScript(bool undo);
     std::vector<db::Bookmark> savedModell_;
 };
 
