@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 #include "catalog/field_type_text.h"
+#include "actions/statement_list.h"
 #include "app/application.h"
 #include "app/change_log.h"
 #include "app/ib_master_dm.h"
@@ -53,9 +58,10 @@ struct CommandLine {
     }
 };
 
-// Reads "--name VALUE" and "--name=VALUE" options (each at most once) and positional arguments.
+// Reads "--name VALUE" and "--name=VALUE" options, "--name" flags (stored with the value "1"),
+// each at most once, and positional arguments.
 CommandLine parse(const std::string& command, const std::vector<std::string>& args, size_t from,
-                  const std::set<std::string>& allowed) {
+                  const std::set<std::string>& allowed, const std::set<std::string>& flags = {}) {
     CommandLine cl;
     for (size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -72,6 +78,12 @@ CommandLine parse(const std::string& command, const std::vector<std::string>& ar
         }
         if (name == "password")
             throw UsageError(command + ": a password is never given on the command line; set ISC_PASSWORD");
+        if (flags.count(name)) {
+            if (eq != std::string::npos) throw UsageError(command + ": --" + name + " takes no value");
+            if (cl.options.count(name)) throw UsageError(command + ": --" + name + " is given twice");
+            cl.options[name] = "1";
+            continue;
+        }
         if (eq == std::string::npos) {
             if (!allowed.count(name)) throw UsageError(command + ": unknown option --" + name);
             if (i + 1 >= args.size()) throw UsageError(command + ": --" + name + " needs a value");
@@ -477,6 +489,31 @@ PagePrinter findPage(const std::string& name) {
     throw UsageError("catalog: unknown page \"" + name + "\"; the pages are " + valid);
 }
 
+// --- scripts ------------------------------------------------------------------------------------
+
+std::string readScript(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw std::runtime_error("cannot read the script " + path + ": it is a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the script " + path + ": " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("cannot read the script " + path + ": " + std::strerror(errno));
+    return text.str();
+}
+
+// "FILE:LINE:COLUMN: " and the server's first message line, its further lines indented below.
+void printScriptError(std::ostream& err, const std::string& file, const app::ScriptError& e) {
+    err << file;
+    if (e.line > 0) {
+        err << ":" << e.line;
+        if (e.column > 0) err << ":" << e.column;
+    }
+    err << ":";
+    if (e.messages.empty()) err << " the statement failed\n";
+    for (size_t i = 0; i < e.messages.size(); ++i) err << (i == 0 ? " " : "  ") << e.messages[i] << "\n";
+}
+
 }  // namespace
 
 // --- commands -----------------------------------------------------------------------------------
@@ -509,6 +546,12 @@ const std::string& UsageText() {
         "  undo-script --repo PATH (--model NAME | --model-id N) [--user USER]\n"
         "      Prints the update script (every executed statement, oldest first) or the undo script\n"
         "      (every undo statement, newest first) of the model's current version and revision.\n"
+        "  run-script --db DBPATH [--check] FILE\n"
+        "      Runs the SQL script FILE on the database in one transaction, as the SQL editor does\n"
+        "      (SET TERM, SET SQL DIALECT and COMMIT work as in isql). The first failing statement\n"
+        "      stops it and rolls back everything since the script's last COMMIT; its error is\n"
+        "      printed as FILE:LINE:COLUMN: message. --check runs every statement, reports each\n"
+        "      failing one and keeps nothing.\n"
         "  --help\n"
         "      Prints this text.\n"
         "\n"
@@ -593,6 +636,46 @@ std::string ChangeScript(const std::string& repository, const std::string& model
     if (!m.tibModell.locate({"MODELLID"}, {db::Value(modelId)}))
         throw db::Error("There is no model with id " + std::to_string(modelId) + " in " + repository);
     return (undo ? app::BuildUndoScript(m.ModellChangen) : app::BuildUpdateScript(m.ModellChangen)).text();
+}
+
+bool RunScript(const std::string& dbPath, const std::string& scriptFile, bool checkOnly, const Credentials& login,
+               std::ostream& err) {
+    const actions::StatementList lines = actions::StatementList::fromText(readScript(scriptFile));
+
+    app::Application application;
+    app::TIbMasterDM& m = *app::IbMasterDM;
+    m.DefaultDatabase.databaseName = dbPath;
+    m.DefaultDatabase.userName = login.user;
+    m.DefaultDatabase.password = login.password;
+    m.DefaultDatabase.connect();  // the script connection takes its parameters from it
+
+    if (checkOnly) {
+        // The syntax check: every failing statement is reported and skipped, and nothing is kept.
+        int failures = 0;
+        m.ShowErrors = true;
+        m.ErrorDisplay = [&](const app::ScriptError& e) {
+            printScriptError(err, scriptFile, e);
+            ++failures;
+        };
+        const int result = m.Compile(lines, true, false, false);
+        if (failures > 0) {
+            err << "kestrel-admin: " << failures << (failures == 1 ? " error" : " errors") << " in " << scriptFile
+                << "; nothing was changed\n";
+            return false;
+        }
+        if (result != 0) {
+            err << "kestrel-admin: " << scriptFile << ": the check could not be completed; nothing was changed\n";
+            return false;
+        }
+        return true;
+    }
+
+    // Without ShowErrors the first failure ends the run; LastScriptError says which it was (a
+    // failure of the final commit, such as a foreign key added over violating rows, has no place).
+    if (m.Compile(lines, false, false, false) == 0) return true;
+    if (m.LastScriptError) printScriptError(err, scriptFile, *m.LastScriptError);
+    err << "kestrel-admin: " << scriptFile << " failed; its open transaction was rolled back\n";
+    return false;
 }
 
 void PrintCatalog(catalog::TRelationsDM& dm, int dialect, std::ostream& out) {
@@ -688,6 +771,17 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             }
             out << ChangeScript(repo, cl.option("model"), id, command == "undo-script",
                                 EnvironmentCredentials(cl.option("user")));
+            return kExitOk;
+        }
+        if (command == "run-script") {
+            const CommandLine cl = parse(command, args, 1, {"db"}, {"check"});
+            const std::string db = cl.required(command, "db");
+            if (cl.positional.empty()) throw UsageError(command + ": the script FILE is missing");
+            expectPositional(command, cl, 1);
+            const bool check = cl.options.count("check") > 0;
+            const std::string& file = cl.positional[0];
+            if (!RunScript(db, file, check, EnvironmentCredentials(), err)) return kExitFailure;
+            out << (check ? "No errors in " : "Committed ") << file << "\n";
             return kExitOk;
         }
         throw UsageError("unknown command " + command);

@@ -60,6 +60,17 @@ void Catalog(const std::string& dbPath, const Credentials& login, std::ostream& 
 std::string ChangeScript(const std::string& repository, const std::string& modelName, long long modelId, bool undo,
                          const Credentials& login);
 
+// Runs the script in the file on the database as the free SQL editor runs it: in one transaction,
+// with the script's SET TERM, SET SQL DIALECT, COMMIT and ROLLBACK; the first failing statement
+// ends the run and rolls back what the script did since its last COMMIT. With checkOnly (the syntax
+// check) every statement runs, the failing ones are skipped, and everything is rolled back.
+// Each failing statement is written to err as "FILE:LINE:COLUMN: message" (the column, or line and
+// column, left out where the server names no position). Returns true when the script committed,
+// or, checking, when no statement failed. Throws std::runtime_error when the file cannot be read,
+// db::Error when the database cannot be opened; then nothing has run.
+bool RunScript(const std::string& dbPath, const std::string& scriptFile, bool checkOnly, const Credentials& login,
+               std::ostream& err);
+
 // Runs a command line (without the program name); returns the exit status.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

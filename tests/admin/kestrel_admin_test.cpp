@@ -152,6 +152,8 @@ TEST(KestrelAdmin, WrongCallsAndRefusalsExitWithTheirStatusAndMessage) {
     const std::string existing = dir.file("existing.gdb");
     std::ofstream(existing) << "keep me";
     const std::string missing = dir.file("missing.fdb");
+    const std::string script = dir.file("ok.sql");
+    std::ofstream(script) << "SELECT 1 FROM RDB$DATABASE;\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -163,6 +165,13 @@ TEST(KestrelAdmin, WrongCallsAndRefusalsExitWithTheirStatusAndMessage) {
         {{"model", "add", "--repo", existing, "--name", "X", "--db", "x.fdb", "--user", "U", "--level", "5"}, 2, "--level"},
         {{"catalog", "--db", missing}, 1, "I/O error during \"open\" operation for file \"" + missing + "\""},
         {{"repo", "init", existing}, 1, "already exists"},
+        {{"run-script", script}, 2, "--db is required"},
+        {{"run-script", "--db", missing}, 2, "the script FILE is missing"},
+        {{"run-script", "--db", missing, "--check=yes", script}, 2, "--check takes no value"},
+        {{"run-script", "--db", missing, script}, 1, "I/O error during \"open\" operation for file \"" + missing + "\""},
+        {{"run-script", "--db", missing, dir.file("nowhere.sql")},
+         1, "cannot read the script " + dir.file("nowhere.sql") + ": No such file or directory"},
+        {{"run-script", "--db", missing, dir.path().string()}, 1, "is a directory"},
     };
     for (const auto& c : cases) {
         std::string call;
@@ -178,7 +187,8 @@ TEST(KestrelAdmin, WrongCallsAndRefusalsExitWithTheirStatusAndMessage) {
 
     const Result help = runAdmin(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"repo init PATH", "model add --repo PATH", "catalog --db DBPATH"})
+    for (const char* command :
+         {"repo init PATH", "model add --repo PATH", "catalog --db DBPATH", "run-script --db DBPATH [--check] FILE"})
         EXPECT_TRUE(contains(help.out, command)) << help.out;
 }
 
@@ -312,6 +322,160 @@ TEST(KestrelAdmin, UpdateAndUndoScriptsOfAModel) {
     EXPECT_NE(r.err.find(std::to_string(twin2)), std::string::npos) << r.err;
     r = runAdmin(dir, {"undo-script", "--repo", repo});
     EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// --- run-script ---------------------------------------------------------------------------------
+
+const char* kScriptSchema = R"(
+CREATE TABLE PARENT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));
+CREATE TABLE CHILD (ID INTEGER NOT NULL PRIMARY KEY, PARENT_ID INTEGER);
+INSERT INTO PARENT VALUES (1, 'one');
+INSERT INTO CHILD VALUES (1, 99);
+COMMIT;
+)";
+
+std::string writeScript(const TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir.file(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The rows of a query's first column, blank-separated, read through a connection of its own.
+std::string readBack(const std::string& dbPath, const std::string& sql) {
+    db::Connection c;
+    c.databaseName = dbPath;
+    c.userName = "SYSDBA";
+    db::Statement st(c, sql);
+    st.open();
+    std::string out;
+    while (st.fetch()) out += (out.empty() ? "" : " ") + st.value(0).asString();
+    return out;
+}
+
+// Everything the scripts below may change.
+std::string contents(const std::string& dbPath) {
+    return readBack(dbPath, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1") +
+           " | " + readBack(dbPath, "SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES ORDER BY 1") + " | " +
+           readBack(dbPath, "SELECT ID || ':' || NAME FROM PARENT ORDER BY ID") + " | " +
+           readBack(dbPath, "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS WHERE "
+                            "RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+}
+
+// The lines of the error output that carry a script position: "FILE:...".
+std::vector<std::string> reportLines(const std::string& err, const std::string& file) {
+    std::vector<std::string> out;
+    for (const auto& l : lines(err))
+        if (l.rfind(file + ":", 0) == 0) out.push_back(l);
+    return out;
+}
+
+TEST(KestrelAdminRunScript, ScriptsCommitAndTheirObjectsAreThere) {
+    struct Case {
+        std::string name, text;
+        std::vector<std::pair<std::string, std::string>> reads;  // query, its rows
+    };
+    const std::vector<Case> cases = {
+        {"plain.sql",
+         "CREATE TABLE NEWT (A INTEGER);\nCOMMIT;\nINSERT INTO NEWT VALUES (42);\n"
+         "UPDATE PARENT SET NAME = 'uno' WHERE ID = 1;\n",
+         {{"SELECT A FROM NEWT", "42"}, {"SELECT NAME FROM PARENT", "uno"}}},
+        {"procedure.sql",  // CR LF lines, a procedure between SET TERM, a dialect switch
+         "SET TERM ^ ;\r\n"
+         "CREATE PROCEDURE P_NEXT (X INTEGER) RETURNS (R INTEGER) AS\r\n"
+         "BEGIN\r\n"
+         "  R = :X + 1; /* one more; */\r\n"
+         "  SUSPEND;\r\n"
+         "END ^\r\n"
+         "SET TERM ; ^\r\n"
+         "SET SQL DIALECT 1;\r\n"
+         "INSERT INTO PARENT VALUES (7, \"seven\");\r\n",
+         {{"SELECT R FROM P_NEXT(41)", "42"}, {"SELECT NAME FROM PARENT WHERE ID = 7", "seven"}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string db = dir.file("script.fdb");
+        createDatabase(db, 3, kScriptSchema);
+        const std::string file = writeScript(dir, c.name, c.text);
+        const Result r = runAdmin(dir, {"run-script", "--db", db, file});
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out, "Committed " + file + "\n") << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        for (const auto& [query, rows] : c.reads) EXPECT_EQ(readBack(db, query), rows) << c.name << ": " << query;
+    }
+}
+
+TEST(KestrelAdminRunScript, AFailureNamesItsPlaceInTheFileAndChangesNothing) {
+    TempDir dir;
+    const std::string db = dir.file("script.fdb");
+    createDatabase(db, 3, kScriptSchema);
+    const std::string before = contents(db);
+    struct Case {
+        std::string name, text;
+        std::string report;  // the start of the error report after the file name
+        std::string word;    // in the server's message
+    };
+    const std::vector<Case> cases = {
+        {"third.sql",
+         "-- two tables, then a faulty third statement\n"
+         "CREATE TABLE FIRST_T (A INTEGER);\n"
+         "INSERT INTO PARENT VALUES (2, 'two'); CREATE TABLE SECOND_T (B INTEGER);\n"
+         "CREATE TABLE THIRD_T (C INTEGER,\n"
+         "    D INTEGER NOT NUL);\n"
+         "CREATE TABLE FOURTH_T (E INTEGER);\n",
+         ":5:19: Dynamic SQL Error", "NUL"},
+        // Every statement succeeds; the foreign key over the row without parent fails at commit,
+        // which has no place in the file.
+        {"at-commit.sql",
+         "INSERT INTO PARENT VALUES (5, 'five');\n"
+         "ALTER TABLE CHILD ADD CONSTRAINT FK_CHILD FOREIGN KEY (PARENT_ID) REFERENCES PARENT (ID);\n",
+         ": violation of FOREIGN KEY constraint \"FK_CHILD\"", "99"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeScript(dir, c.name, c.text);
+        const Result r = runAdmin(dir, {"run-script", "--db", db, file});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err.rfind(file + c.report, 0), 0u) << c.name << "\n" << r.err;
+        EXPECT_EQ(reportLines(r.err, file).size(), 1u) << c.name << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, c.word)) << c.name << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, "rolled back")) << r.err;
+        EXPECT_EQ(contents(db), before) << c.name;
+    }
+}
+
+TEST(KestrelAdminRunScript, CheckReportsEveryFaultyStatementAndKeepsNothing) {
+    TempDir dir;
+    const std::string db = dir.file("script.fdb");
+    createDatabase(db, 3, kScriptSchema);
+    const std::string before = contents(db);
+    const std::string sound = "CREATE TABLE CHECKED (A INTEGER);\nINSERT INTO PARENT VALUES (2, 'two');\n";
+    const std::string faulty = writeScript(dir, "faulty.sql",
+                                           sound +
+                                               "SELECT * FROMM PARENT;\n"
+                                               "UPDATE PARENT\n"
+                                               "   SET NAMEX = 'y';\n"
+                                               "COMMIT;\n"
+                                               "DELETE FROM CHILD;\n");
+    Result r = runAdmin(dir, {"run-script", "--db", db, "--check", faulty});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::vector<std::string> reports = reportLines(r.err, faulty);
+    ASSERT_EQ(reports.size(), 2u) << r.err;
+    EXPECT_EQ(reports[0].rfind(faulty + ":3:10: ", 0), 0u) << r.err;
+    EXPECT_EQ(reports[1].rfind(faulty + ":5:8: ", 0), 0u) << r.err;
+    EXPECT_TRUE(contains(r.err, "FROMM") && contains(r.err, "NAMEX")) << r.err;
+    EXPECT_TRUE(contains(r.err, "2 errors")) << r.err;
+    EXPECT_EQ(contents(db), before);
+
+    // A sound script passes the check and is rolled back all the same.
+    r = runAdmin(dir, {"run-script", "--check", "--db", db, writeScript(dir, "sound.sql", sound)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(contents(db), before);
 }
 
 }  // namespace
