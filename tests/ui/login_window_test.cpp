@@ -320,7 +320,8 @@ TEST_F(LoginWindow, MainWindowPagesAndTheRelationsPageFollowTheRelation) {
     EXPECT_EQ(w.systemPages()->tabText(7), "Users and Roles");
     EXPECT_EQ(w.systemPages()->tabText(8), "Domains, Generators, Exceptions, Dependencies");
     EXPECT_TRUE(w.findChild<QToolButton*>("OpenModell")->isEnabled());
-    EXPECT_FALSE(w.findChild<QToolButton*>("UndoButt")->isEnabled());
+    for (const char* name : {"SqlEdit", "UndoButt"}) EXPECT_TRUE(w.findChild<QToolButton*>(name)->isEnabled()) << name;
+    EXPECT_FALSE(w.findChild<QToolButton*>("PrintReportButton")->isEnabled()) << "its window comes later";
     EXPECT_EQ(w.findChild<QToolButton*>("SqlEdit")->toolTip(), "Sql Editor");
 
     catalog::TRelationsDM& rel = *app::RelationsDM;

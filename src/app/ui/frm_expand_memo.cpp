@@ -14,14 +14,15 @@
 
 namespace app::ui {
 
-TFrmExpandMemo::TFrmExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent)
+TFrmExpandMemo::TFrmExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent, bool readOnly)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("FrmExpandMemo");
     setWindowTitle("Description");
     auto* editor = new QPlainTextEdit(this);
     editor->setObjectName("ExpandMemo");
     editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    catalog::ui::bindMemo(editor, dataSet, column, catalog::ui::Access::Editable);
+    catalog::ui::bindMemo(editor, dataSet, column,
+                          readOnly ? catalog::ui::Access::ReadOnly : catalog::ui::Access::Editable);
     auto* ok = makeButton("OkBtn", "OK", this);
     auto* cancel = makeButton("CancelBtn", "Cancel", this);
     auto* help = makeButton("HelpBtn", "Help", this);
@@ -59,6 +60,12 @@ bool EditExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* pa
         showError(parent, e);
         return false;
     }
+}
+
+void ViewExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent) {
+    if (!dataSet.isOpen() || dataSet.currentRow() < 0) return;
+    TFrmExpandMemo dialog(dataSet, column, parent, true);
+    dialog.exec();
 }
 
 bool EditRelationIndexMemo(db::DataSet& relationIndexes, QWidget* parent) {

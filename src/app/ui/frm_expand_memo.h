@@ -11,12 +11,16 @@ namespace app::ui {
 class TFrmExpandMemo : public QDialog {
     Q_OBJECT
 public:
-    // The data set is in edit mode; what the user types goes into its edit buffer.
-    TFrmExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent = nullptr);
+    // The data set is in edit mode; what the user types goes into its edit buffer. A read-only
+    // editor only shows the current row's text.
+    TFrmExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent = nullptr, bool readOnly = false);
 };
 
 // Edits the column of the data set's current row in the description editor; true when stored.
 bool EditExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent);
+
+// Shows the column of the data set's current row in the description editor, read-only.
+void ViewExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent);
 
 // The index description of the "Relations" page, which refuses foreign key indices.
 bool EditRelationIndexMemo(db::DataSet& relationIndexes, QWidget* parent);

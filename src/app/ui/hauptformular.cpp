@@ -7,12 +7,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "actions/action_dialogs.h"
+#include "actions/ui/sql_edit_frm.h"
 #include "app/application.h"
 #include "app/ib_master_dm.h"
 #include "app/ui/catalog_pages.h"
 #include "app/ui/kestrel_application.h"
 #include "app/ui/message_boxes.h"
 #include "app/ui/relations_page.h"
+#include "app/ui/undo_formular.h"
 #include "catalog/ui/locate_edit.h"
 
 namespace app::ui {
@@ -54,8 +57,10 @@ THauptformular::THauptformular(QWidget* parent) : QMainWindow(parent) {
     auto* report = addToolButton("PrintReportButton", "Report", "Database Report");
     auto* about = addToolButton("SpeedButton2", "?", "About");
     // Their windows come with later work.
-    for (QToolButton* b : {macros, sqlEdit, backup, restore, undo, report}) b->setEnabled(false);
+    for (QToolButton* b : {macros, backup, restore, report}) b->setEnabled(false);
     connect(openModell, &QToolButton::clicked, this, [this] { OpenModellClick(); });
+    connect(sqlEdit, &QToolButton::clicked, this, [this] { SqlEditClick(); });
+    connect(undo, &QToolButton::clicked, this, [this] { UndoButtClick(); });
     connect(about, &QToolButton::clicked, this, [this] { AboutClick(); });
 
     auto* dataPages = new QTabWidget(this);
@@ -104,6 +109,26 @@ void THauptformular::OpenModellClick() {
     if (!showLogin()) return;  // cancelled: the connections stay as the dialog left them
     try {
         app::IbMasterDM->OpenAllIntrb();
+    } catch (const std::exception& e) {
+        showError(this, e);
+    }
+}
+
+void THauptformular::SqlEditClick() {
+    actions::StatementList lines;
+    if (actions::ui::EditSql(lines, this) == actions::kEditSqlCancel) return;
+    try {
+        app::TIbMasterDM& dm = *app::IbMasterDM;
+        if (dm.Compile(lines, false, false, false) != 0)
+            showMessage(this, app::ScriptFailureText(dm.LastScriptError));
+    } catch (const std::exception& e) {
+        showError(this, e);
+    }
+}
+
+void THauptformular::UndoButtClick() {
+    try {
+        UndoDlg(this);
     } catch (const std::exception& e) {
         showError(this, e);
     }

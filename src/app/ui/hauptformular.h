@@ -28,6 +28,10 @@ public:
     void OpenModellClick();
     // "About": the product name and version.
     void AboutClick();
+    // The free script: the review window on an empty script, then the script runs as one
+    // transaction; nothing is logged.
+    void SqlEditClick();
+    void UndoButtClick();
 
     // Makes the page with that component name the active one. Not a page change: the dependency
     // list and the current page index stay as they are.

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#include "actions/ui/ui_action_dialogs.h"
 #include "app/application.h"
+#include "app/ib_master_dm.h"
 #include "app/ui/frm_login_md.h"
 #include "app/ui/hauptformular.h"
 
@@ -18,9 +20,13 @@ bool CheckLogIn() {
 KestrelApplication::KestrelApplication()
     : core_(std::make_unique<app::Application>()), mainWindow_(std::make_unique<THauptformular>()) {
     Hauptformular = mainWindow_.get();
+    dialogs_ = std::make_unique<actions::ui::UiActionDialogs>(mainWindow_.get());
+    app::IbMasterDM->Dialogs = dialogs_.get();
 }
 
 KestrelApplication::~KestrelApplication() {
+    app::IbMasterDM->Dialogs = nullptr;
+    dialogs_.reset();
     Hauptformular = nullptr;
     mainWindow_.reset();
     core_.reset();

@@ -6,6 +6,7 @@
 namespace app {
 class Application;
 }
+namespace actions::ui { class UiActionDialogs; }
 
 namespace app::ui {
 
@@ -32,6 +33,7 @@ public:
 private:
     std::unique_ptr<app::Application> core_;
     std::unique_ptr<THauptformular> mainWindow_;
+    std::unique_ptr<actions::ui::UiActionDialogs> dialogs_;  // the windows core operations open
 };
 
 }  // namespace app::ui

@@ -18,8 +18,10 @@ void showMessage(QWidget* parent, const std::string& text) {
     box.exec();
 }
 
-bool askYesNo(QWidget* parent, const std::string& text) {
-    QMessageBox box(QMessageBox::Question, "Kestrel", q(text), QMessageBox::Yes | QMessageBox::No, parent);
+bool askYesNo(QWidget* parent, const std::string& text) { return askYesNo(parent, text, false); }
+
+bool askYesNo(QWidget* parent, const std::string& text, bool warning) {
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Question, "Kestrel", q(text), QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName("QuestionBox");
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -13,5 +13,7 @@ QString q(const std::string& text);
 void showError(QWidget* parent, const std::exception& error);
 void showMessage(QWidget* parent, const std::string& text);
 bool askYesNo(QWidget* parent, const std::string& text);
+// The same question with a warning sign.
+bool askYesNo(QWidget* parent, const std::string& text, bool warning);
 
 }  // namespace app::ui
