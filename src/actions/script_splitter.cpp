@@ -49,7 +49,11 @@ struct Extent {
     std::size_t first = npos;  // its first character outside comments and white space
     std::size_t end = npos;    // where its terminator starts (or the buffer's end)
     std::size_t next = npos;   // where the next statement starts
-    std::vector<std::pair<std::size_t, std::size_t>> lineComments;  // "//" and "--" comments: [from, to)
+    struct LineComment {
+        std::size_t from, to;  // [from, to)
+        bool dashes;           // "--", which the server reads too; else "//"
+    };
+    std::vector<LineComment> lineComments;
 };
 
 Extent scanStatement(const std::string& buf, std::size_t pos, const std::string& terminator) {
@@ -73,7 +77,7 @@ Extent scanStatement(const std::string& buf, std::size_t pos, const std::string&
             i = close == npos ? n : close + 2;
         } else if ((c == '/' && d == '/') || (c == '-' && d == '-')) {
             const std::size_t eol = std::min(buf.find('\n', i), n);
-            e.lineComments.emplace_back(i, eol);
+            e.lineComments.push_back({i, eol, c == '-'});
             i = eol;
         } else if (c == '(') {
             mark(i);
@@ -115,9 +119,12 @@ public:
             pos = e.next;
             if (e.first == npos || e.first >= e.end) continue;  // empty, or comments only
             ScriptStatement st;
-            st.text = textOf(e);
+            st.text = textOf(e, false);
             st.position = positionOf(e.first);
             classify(st);
+            // A statement for the server keeps its "--" comments: they are part of a procedure's,
+            // trigger's or view's stored source.
+            if (st.kind == StatementKind::Sql) st.text = textOf(e, true);
             st.terminator = terminator_;
             st.dialect = dialect_;
             out.push_back(std::move(st));
@@ -126,11 +133,11 @@ public:
     }
 
 private:
-    std::string textOf(const Extent& e) const {
+    std::string textOf(const Extent& e, bool keepDashComments) const {
         std::string text;
         std::size_t i = e.first;
-        for (const auto& [from, to] : e.lineComments) {
-            if (to <= i) continue;
+        for (const auto& [from, to, dashes] : e.lineComments) {
+            if (to <= i || (dashes && keepDashComments)) continue;
             if (from >= e.end) break;
             text.append(buf_, i, from - i);
             i = to;

@@ -41,8 +41,8 @@ struct ScriptPosition {
 
 struct ScriptStatement {
     StatementKind kind = StatementKind::Sql;
-    // The statement as it is sent: lines joined by "\n", "//" and "--" comments removed, trimmed,
-    // without its terminator. The line structure is the script's, so that a position inside the
+    // The statement as it is sent: lines joined by "\n", "//" comments removed (and "--" comments
+    // from client commands), comments before it left out, trimmed, without its terminator. The line structure is the script's, so that a position inside the
     // text maps back onto the script (scriptPosition below).
     std::string text;
     // Where the statement's first character stands in the script.

@@ -152,7 +152,7 @@ TEST_F(CompileTest, SetTermProcedureAndDialectSwitch) {
         "SET TERM ^ ;",
         "CREATE PROCEDURE P_ONE RETURNS (R INTEGER) AS",
         "BEGIN",
-        "  R = 1;",
+        "  R = 1; -- the one row; its comment stays in the source",
         "  SUSPEND;",
         "END ^",
         "SET TERM ; ^",
@@ -163,6 +163,13 @@ TEST_F(CompileTest, SetTermProcedureAndDialectSwitch) {
     const std::string after = snapshot();
     EXPECT_NE(after.find("| P_ONE |"), std::string::npos) << after;
     EXPECT_NE(after.find("7:seven"), std::string::npos) << after;
+    db::Connection c;
+    c.databaseName = dbPath;
+    c.userName = "SYSDBA";
+    db::Statement source(c, "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'P_ONE'");
+    source.open();
+    ASSERT_TRUE(source.fetch());
+    EXPECT_NE(source.value(0).asString().find("-- the one row; its comment stays in the source"), std::string::npos);
 }
 
 TEST_F(CompileTest, CommitInsideAScriptKeepsWhatCameBefore) {
