@@ -5,12 +5,15 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "db/error.h"
 
 namespace bench {
 
@@ -119,6 +122,35 @@ inline std::string cacheDirectory() {
         base = std::string(home) + "/.cache";
     }
     return base + "/kestrel-bench";
+}
+
+// A positive count from the command line or the environment; anything else is reported under the
+// program's name and ends in usage(2).
+inline int positiveInt(const char* program, const char* text, const char* what, void (*usage)(int)) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno || !end || *end || v <= 0 || v > 10'000'000) {
+        std::fprintf(stderr, "%s: %s must be a positive number, not \"%s\"\n", program, what, text);
+        usage(2);
+    }
+    return static_cast<int>(v);
+}
+
+// Runs a benchmark's body; what escapes it is printed under the program's name and gives 1.
+template <class Body>
+int reportErrors(const char* program, Body&& body) {
+    try {
+        return body();
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        if (!e.statement().empty()) std::fprintf(stderr, "statement: %s\n", e.statement().c_str());
+    } catch (const FbException& e) {
+        std::fprintf(stderr, "%s: %s\n", program, statusText(e.getStatus()).c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+    }
+    return 1;
 }
 
 }  // namespace bench

@@ -72,16 +72,7 @@ struct Options {
     std::exit(status);
 }
 
-int positiveInt(const char* text, const char* what) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno || !end || *end || v <= 0 || v > 100'000'000) {
-        std::fprintf(stderr, "data_window_bench: %s must be a positive number, not \"%s\"\n", what, text);
-        usage(2);
-    }
-    return static_cast<int>(v);
-}
+int positiveInt(const char* text, const char* what) { return bench::positiveInt("data_window_bench", text, what, usage); }
 
 Options parseOptions(int argc, char** argv) {
     Options o;
@@ -247,15 +238,5 @@ int run(const Options& o) {
 
 int main(int argc, char** argv) {
     const Options o = parseOptions(argc, argv);
-    try {
-        return run(o);
-    } catch (const db::Error& e) {
-        std::fprintf(stderr, "data_window_bench: %s\n", e.what());
-        if (!e.statement().empty()) std::fprintf(stderr, "statement: %s\n", e.statement().c_str());
-    } catch (const FbException& e) {
-        std::fprintf(stderr, "data_window_bench: %s\n", statusText(e.getStatus()).c_str());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "data_window_bench: %s\n", e.what());
-    }
-    return 1;
+    return bench::reportErrors("data_window_bench", [&] { return run(o); });
 }
