@@ -34,6 +34,7 @@
 #include "db/data_set.h"
 #include "db/error.h"
 #include "db/statement.h"
+#include "reverse/extract_ddl.h"
 
 namespace admin {
 
@@ -552,13 +553,20 @@ const std::string& UsageText() {
         "      stops it and rolls back everything since the script's last COMMIT; its error is\n"
         "      printed as FILE:LINE:COLUMN: message. --check runs every statement, reports each\n"
         "      failing one and keeps nothing.\n"
+        "  extract-ddl --db DBPATH [--user USER]\n"
+        "      Prints a script that re-creates the metadata of the database: generators with their\n"
+        "      values, exceptions, external functions, domains, tables with their keys, foreign keys,\n"
+        "      indices and checks, views, procedures, triggers, roles, grants and descriptions. It\n"
+        "      starts with SET SQL DIALECT n, holds no CREATE DATABASE and runs in an empty database of\n"
+        "      the same dialect through isql or run-script. Names the server generated (INTEG_n,\n"
+        "      RDB$PRIMARYn, ...) are left out.\n"
         "  --help\n"
         "      Prints this text.\n"
         "\n"
         "A database is a file path (opened by the embedded engine) or server:path.\n"
-        "The connections log in as ISC_USER (SYSDBA when unset; catalog --user overrides it) with the\n"
-        "password in ISC_PASSWORD; the embedded engine needs no password. Passwords are never taken\n"
-        "from the command line.\n"
+        "The connections log in as ISC_USER (SYSDBA when unset; a command's --user overrides it) with\n"
+        "the password in ISC_PASSWORD; the embedded engine needs no password. Passwords are never\n"
+        "taken from the command line.\n"
         "\n"
         "Exit status: 0 done, 1 the database or the file system refused (the server's message is\n"
         "printed), 2 wrong command line.\n";
@@ -691,6 +699,15 @@ void PrintCatalog(catalog::TRelationsDM& dm, int dialect, std::ostream& out) {
     }
 }
 
+void ExtractDdl(const std::string& dbPath, const Credentials& login, std::ostream& out) {
+    db::Connection connection;
+    connection.databaseName = dbPath;
+    connection.userName = login.user;
+    connection.password = login.password;
+    connection.connect();
+    out << reverse::ExtractDdl(connection);
+}
+
 void Catalog(const std::string& dbPath, const Credentials& login, std::ostream& out) {
     db::Connection connection;
     connection.databaseName = dbPath;
@@ -771,6 +788,13 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             }
             out << ChangeScript(repo, cl.option("model"), id, command == "undo-script",
                                 EnvironmentCredentials(cl.option("user")));
+            return kExitOk;
+        }
+        if (command == "extract-ddl") {
+            const CommandLine cl = parse(command, args, 1, {"db", "user"});
+            expectPositional(command, cl, 0);
+            const std::string db = cl.required(command, "db");
+            ExtractDdl(db, EnvironmentCredentials(cl.option("user")), out);
             return kExitOk;
         }
         if (command == "run-script") {

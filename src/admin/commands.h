@@ -53,6 +53,10 @@ void PrintCatalog(catalog::TRelationsDM& relations, int dialect, std::ostream& o
 // Connects to dbPath and prints its catalog. Throws db::Error.
 void Catalog(const std::string& dbPath, const Credentials& login, std::ostream& out);
 
+// Connects to dbPath and prints the script that re-creates its metadata (reverse::ExtractDdl).
+// Nothing is printed when the catalog cannot be read. Throws db::Error.
+void ExtractDdl(const std::string& dbPath, const Credentials& login, std::ostream& out);
+
 // The update script (executed statements, oldest first) or the undo script (undo statements, newest
 // first) of a model's current version and revision, in the text form. The model is named by its id,
 // or by its name when modelId is 0; a name that several models share is refused, listing their ids.

@@ -478,4 +478,52 @@ TEST(KestrelAdminRunScript, CheckReportsEveryFaultyStatementAndKeepsNothing) {
     EXPECT_EQ(contents(db), before);
 }
 
+// --- extract-ddl --------------------------------------------------------------------------------
+
+TEST(KestrelAdminExtractDdl, PrintsAScriptThatRunScriptTurnsIntoTheSameDatabase) {
+    TempDir dir;
+    const std::string db = copyEmployee(dir);
+    const Result r = runAdmin(dir, {"extract-ddl", "--db", db});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("SET SQL DIALECT 3;\n", 0), 0u) << r.out.substr(0, 200);
+    EXPECT_TRUE(contains(r.out, "\nCREATE TABLE COUNTRY (\n")) << r.out.substr(0, 2000);
+
+    const std::string script = dir.file("employee.sql");
+    std::ofstream(script) << r.out;
+    const std::string copy = dir.file("copy.fdb");
+    createDatabase(copy, 3);
+    const Result run = runAdmin(dir, {"run-script", "--db", copy, script});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Result again = runAdmin(dir, {"extract-ddl", "--db", copy});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(again.out == r.out) << "the script of the re-created database differs";
+}
+
+TEST(KestrelAdminExtractDdl, WrongCallsAndAMissingDatabaseExitWithTheirStatusAndPrintNoScript) {
+    TempDir dir;
+    const std::string missing = dir.file("missing.fdb");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errText;
+    };
+    const std::vector<Case> cases = {
+        {{"extract-ddl"}, 2, "extract-ddl: --db is required"},
+        {{"extract-ddl", "--db", missing, "more"}, 2, "unexpected argument more"},
+        {{"extract-ddl", "--db", missing, "--page", "views"}, 2, "unknown option --page"},
+        {{"extract-ddl", "--db", missing}, 1, "I/O error during \"open\" operation for file \"" + missing + "\""},
+    };
+    for (const auto& c : cases) {
+        std::string call;
+        for (const auto& a : c.args) call += " " + a;
+        const Result r = runAdmin(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << call << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, c.errText)) << call << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << call;
+    }
+    const Result help = runAdmin(dir, {"--help"});
+    EXPECT_TRUE(contains(help.out, "extract-ddl --db DBPATH [--user USER]")) << help.out;
+}
+
 }  // namespace
