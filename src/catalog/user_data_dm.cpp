@@ -47,6 +47,15 @@ const std::vector<std::string> TUserDataDM::kMembersOfSql = {
     "WHERE  RDB$PRIVILEGE = 'M' AND",
     "       RDB$RELATION_NAME=:RDB$ROLE_NAME"};
 
+const std::vector<std::string> TUserDataDM::kPrivilegeColumnsSql = {
+    "SELECT DISTINCT RDB$FIELD_NAME",
+    "FROM   RDB$USER_PRIVILEGES",
+    "WHERE  RDB$USER = :GRANTEE AND",
+    "       RDB$RELATION_NAME = :RELATION AND",
+    "       RDB$PRIVILEGE = :PRIVILEGE AND",
+    "       COALESCE(RDB$GRANT_OPTION, 0) = :GRANT_OPTION",
+    "ORDER BY 1"};
+
 TUserDataDM::TUserDataDM(db::Connection& c)
     : Users("Users", c),
       URelations("URelations", c),
@@ -55,7 +64,8 @@ TUserDataDM::TUserDataDM(db::Connection& c)
       Roles("Roles", c),
       RoleRelation("RoleRelation", c),
       RRPrivileges("RRPrivileges", c),
-      MembersOf("MembersOf", c) {
+      MembersOf("MembersOf", c),
+      PrivilegeColumns("PrivilegeColumns", c) {
     // Only Users declares a key; the others return to a row by its position.
     DefineCatalogDataSet(Users, kUsersSql, nullptr, {"RDB$USER"});
     DefineCatalogDataSet(URelations, kURelationsSql, &Users, {});
@@ -65,6 +75,30 @@ TUserDataDM::TUserDataDM(db::Connection& c)
     DefineCatalogDataSet(RoleRelation, kRoleRelationSql, &Roles, {});
     DefineCatalogDataSet(RRPrivileges, kPrivilegesSql, &RoleRelation, {});
     DefineCatalogDataSet(MembersOf, kMembersOfSql, &Roles, {});
+    DefineCatalogDataSet(PrivilegeColumns, kPrivilegeColumnsSql, nullptr, {});
+}
+
+std::vector<std::string> TUserDataDM::PrivilegeColumnNames(const std::string& grantee, const std::string& relation,
+                                                           const std::string& privilege, int grantOption) {
+    PrivilegeColumns.setParameter("GRANTEE", grantee);
+    PrivilegeColumns.setParameter("RELATION", relation);
+    PrivilegeColumns.setParameter("PRIVILEGE", privilege);
+    PrivilegeColumns.setParameter("GRANT_OPTION", grantOption);
+    if (PrivilegeColumns.isOpen()) PrivilegeColumns.refresh(); else PrivilegeColumns.open();
+    std::vector<std::string> columns;
+    bool wholeRelation = false;
+    for (size_t r = 0; r < PrivilegeColumns.rowCount(); ++r) {
+        const db::Value v = PrivilegeColumns.value(r, 0);
+        if (v.isNull()) wholeRelation = true;
+        else {
+            std::string name = v.asString();
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            columns.push_back(std::move(name));
+        }
+    }
+    PrivilegeColumns.close();
+    if (wholeRelation) columns.clear();
+    return columns;
 }
 
 void TUserDataDM::OpenUserData() {

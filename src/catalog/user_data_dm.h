@@ -25,11 +25,18 @@ public:
     db::DataSet RoleRelation;  // RoleRelationsSrc
     db::DataSet RRPrivileges;  // RRPrivilegesSrc
     db::DataSet MembersOf;     // MembersOfSrc
+    // The columns one privilege of a grantee on a relation is limited to; read on demand only.
+    db::DataSet PrivilegeColumns;
 
     void OpenUserData();
     void CloseUserData();
     void FreezePage();
     void UnfreezePage();
+
+    // The columns that the grantee's privilege (a letter: U, R) on the relation is limited to, in
+    // name order; empty when it holds the privilege on the whole relation.
+    std::vector<std::string> PrivilegeColumnNames(const std::string& grantee, const std::string& relation,
+                                                  const std::string& privilege, int grantOption);
 
     // SQL texts, one entry per stored line.
     static const std::vector<std::string> kUsersSql;
@@ -39,6 +46,7 @@ public:
     static const std::vector<std::string> kRolesSql;
     static const std::vector<std::string> kRoleRelationSql;
     static const std::vector<std::string> kMembersOfSql;
+    static const std::vector<std::string> kPrivilegeColumnsSql;
 
 private:
     std::vector<db::DataSet*> freezeOrder();

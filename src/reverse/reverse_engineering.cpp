@@ -195,7 +195,15 @@ void GrantStatements(const std::string& relation, const std::string& owner, int 
                 const std::string letter = Text(privileges, p, "RDB$PRIVILEGE");
                 const long long option = Int(privileges, p, "RDB$GRANT_OPTION");
                 if (letter == "M" || !written.insert({letter, option}).second) continue;
-                out.push_back(GrantStatement(PrivilegeWord(letter), Name(relation, dialect), to, option));
+                std::string word = PrivilegeWord(letter);
+                if (letter == "U" || letter == "R") {
+                    // A privilege limited to some columns comes back limited to them.
+                    std::string columns;
+                    for (const std::string& c : u.PrivilegeColumnNames(grantee, relation, letter, static_cast<int>(option)))
+                        columns += (columns.empty() ? "" : ", ") + Name(c, dialect);
+                    if (!columns.empty()) word += " (" + columns + ")";
+                }
+                out.push_back(GrantStatement(word, Name(relation, dialect), to, option));
             }
         }
     };
