@@ -63,12 +63,19 @@ void BuildCheck(const std::string& tested, const std::string& header, const Chec
 
     std::string values;
     for (const auto& c : in.conditions) {
+        // The first condition of a check has nothing to be joined to: AND and OR would make the
+        // statement invalid, so only a NOT of its link is kept.
+        if (range.empty() && values.empty()) {
+            values += c.link == 3 || c.link == 4 ? " NOT (" : " (";
+            values += tested + ComparisonText(c.comparison) + c.value + " ) ";
+            continue;
+        }
         switch (c.link) {
             case 1: values += " AND ("; break;
             case 2: values += " OR ("; break;
             case 3: values += " AND NOT ("; break;
             case 4: values += " OR NOT ("; break;
-            default: values += (!range.empty() || !values.empty()) ? " AND (" : " ("; break;
+            default: values += " AND ("; break;
         }
         values += tested + ComparisonText(c.comparison) + c.value + " ) ";
     }
