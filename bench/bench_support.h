@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,6 +137,40 @@ inline int positiveInt(const char* program, const char* text, const char* what, 
     }
     return static_cast<int>(v);
 }
+
+// Walks a benchmark's command line: the caller matches each option; a value or a count is taken from
+// the argument after it. A missing value, a bad count or an unknown argument ends in usage(2).
+class Args {
+public:
+    Args(const char* program, int argc, char** argv, void (*usage)(int))
+        : program_(program), argc_(argc), argv_(argv), usage_(usage) {}
+
+    bool next() { return ++i_ < argc_; }
+    bool is(const char* option) const { return std::strcmp(argv_[i_], option) == 0; }
+    const char* value() {
+        if (i_ + 1 >= argc_) {
+            std::fprintf(stderr, "%s: %s needs a value\n", program_, argv_[i_]);
+            usage_(2);
+        }
+        ++i_;
+        return argv_[i_];
+    }
+    int count() {
+        const char* option = argv_[i_];
+        return positiveInt(program_, value(), option, usage_);
+    }
+    void unknown() const {
+        std::fprintf(stderr, "%s: unknown argument \"%s\"\n", program_, argv_[i_]);
+        usage_(2);
+    }
+
+private:
+    const char* program_;
+    int argc_;
+    char** argv_;
+    void (*usage_)(int);
+    int i_ = 0;
+};
 
 // Runs a benchmark's body; what escapes it is printed under the program's name and gives 1.
 template <class Body>

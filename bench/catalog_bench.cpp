@@ -109,27 +109,17 @@ Options parseOptions(int argc, char** argv) {
     Options o;
     if (const char* env = std::getenv("KESTREL_BENCH_RELATIONS"); env && *env)
         o.relations = positiveInt(env, "KESTREL_BENCH_RELATIONS");
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "catalog_bench: %s needs a value\n", argv[i]);
-                usage(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--relations") o.relations = positiveInt(next(), "--relations");
-        else if (a == "--fields") o.fields = positiveInt(next(), "--fields");
-        else if (a == "--moves") o.moves = positiveInt(next(), "--moves");
-        else if (a == "--runs") o.runs = positiveInt(next(), "--runs");
-        else if (a == "--catalog") o.catalog = next();
-        else if (a == "--rebuild") o.rebuild = true;
-        else if (a == "--check") o.check = true;
-        else if (a == "--help" || a == "-h") usage(0);
-        else {
-            std::fprintf(stderr, "catalog_bench: unknown argument \"%s\"\n", argv[i]);
-            usage(2);
-        }
+    bench::Args args("catalog_bench", argc, argv, usage);
+    while (args.next()) {
+        if (args.is("--relations")) o.relations = args.count();
+        else if (args.is("--fields")) o.fields = args.count();
+        else if (args.is("--moves")) o.moves = args.count();
+        else if (args.is("--runs")) o.runs = args.count();
+        else if (args.is("--catalog")) o.catalog = args.value();
+        else if (args.is("--rebuild")) o.rebuild = true;
+        else if (args.is("--check")) o.check = true;
+        else if (args.is("--help") || args.is("-h")) usage(0);
+        else args.unknown();
     }
     if (o.fields < 5) {
         std::fprintf(stderr, "catalog_bench: --fields must be at least 5 (key, parent, indexed fields)\n");

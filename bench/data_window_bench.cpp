@@ -72,28 +72,17 @@ struct Options {
     std::exit(status);
 }
 
-int positiveInt(const char* text, const char* what) { return bench::positiveInt("data_window_bench", text, what, usage); }
 
 Options parseOptions(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "data_window_bench: %s needs a value\n", argv[i]);
-                usage(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--rows") o.rows = positiveInt(next(), "--rows");
-        else if (a == "--runs") o.runs = positiveInt(next(), "--runs");
-        else if (a == "--rebuild") o.rebuild = true;
-        else if (a == "--check") o.check = true;
-        else if (a == "--help" || a == "-h") usage(0);
-        else {
-            std::fprintf(stderr, "data_window_bench: unknown argument \"%s\"\n", argv[i]);
-            usage(2);
-        }
+    bench::Args args("data_window_bench", argc, argv, usage);
+    while (args.next()) {
+        if (args.is("--rows")) o.rows = args.count();
+        else if (args.is("--runs")) o.runs = args.count();
+        else if (args.is("--rebuild")) o.rebuild = true;
+        else if (args.is("--check")) o.check = true;
+        else if (args.is("--help") || args.is("-h")) usage(0);
+        else args.unknown();
     }
     return o;
 }

@@ -90,28 +90,18 @@ Options parseOptions(int argc, char** argv) {
     Options o;
     if (const char* env = std::getenv("KESTREL_BENCH_RELATIONS"); env && *env)
         o.relations = positiveInt(env, "KESTREL_BENCH_RELATIONS");
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "extract_ddl_bench: %s needs a value\n", argv[i]);
-                usage(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--relations") o.relations = positiveInt(next(), "--relations");
-        else if (a == "--fields") o.fields = positiveInt(next(), "--fields");
-        else if (a == "--runs") o.runs = positiveInt(next(), "--runs");
-        else if (a == "--isql-runs") o.isqlRuns = positiveInt(next(), "--isql-runs");
-        else if (a == "--catalog") o.catalog = next();
-        else if (a == "--isql") o.isql = next();
-        else if (a == "--keep") o.keep = true;
-        else if (a == "--check") o.check = true;
-        else if (a == "--help" || a == "-h") usage(0);
-        else {
-            std::fprintf(stderr, "extract_ddl_bench: unknown argument \"%s\"\n", argv[i]);
-            usage(2);
-        }
+    bench::Args args("extract_ddl_bench", argc, argv, usage);
+    while (args.next()) {
+        if (args.is("--relations")) o.relations = args.count();
+        else if (args.is("--fields")) o.fields = args.count();
+        else if (args.is("--runs")) o.runs = args.count();
+        else if (args.is("--isql-runs")) o.isqlRuns = args.count();
+        else if (args.is("--catalog")) o.catalog = args.value();
+        else if (args.is("--isql")) o.isql = args.value();
+        else if (args.is("--keep")) o.keep = true;
+        else if (args.is("--check")) o.check = true;
+        else if (args.is("--help") || args.is("-h")) usage(0);
+        else args.unknown();
     }
     if (o.isqlRuns == 0) o.isqlRuns = o.runs;
     return o;

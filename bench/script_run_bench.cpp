@@ -120,26 +120,16 @@ Options parseOptions(int argc, char** argv) {
     Options o;
     if (const char* env = std::getenv("KESTREL_BENCH_STATEMENTS"); env && *env)
         o.statements = positiveInt(env, "KESTREL_BENCH_STATEMENTS");
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "script_run_bench: %s needs a value\n", argv[i]);
-                usage(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--statements") o.statements = positiveInt(next(), "--statements");
-        else if (a == "--runs") o.runs = positiveInt(next(), "--runs");
-        else if (a == "--rebuild") o.rebuild = true;
-        else if (a == "--keep") o.keep = true;
-        else if (a == "--isql") o.isql = next();
-        else if (a == "--check") o.check = true;
-        else if (a == "--help" || a == "-h") usage(0);
-        else {
-            std::fprintf(stderr, "script_run_bench: unknown argument \"%s\"\n", argv[i]);
-            usage(2);
-        }
+    bench::Args args("script_run_bench", argc, argv, usage);
+    while (args.next()) {
+        if (args.is("--statements")) o.statements = args.count();
+        else if (args.is("--runs")) o.runs = args.count();
+        else if (args.is("--rebuild")) o.rebuild = true;
+        else if (args.is("--keep")) o.keep = true;
+        else if (args.is("--isql")) o.isql = args.value();
+        else if (args.is("--check")) o.check = true;
+        else if (args.is("--help") || args.is("-h")) usage(0);
+        else args.unknown();
     }
     // Deletes take rows from the upper half of the starting tables, updates from the lower half.
     const long deletes = static_cast<long>(o.statements) / (4 + kDmlPerBlock) * kDmlPerBlock / 8 + 1;
