@@ -283,24 +283,22 @@ bool TSqlEditFrm::saveFile(const QString& path) {
     return true;
 }
 
-void TSqlEditFrm::OpenScript() {
-    QFileDialog dialog(this, "Open Sql Script", QString(), kScriptFilter);
-    dialog.setObjectName("OpenSqlDialog");
+QString TSqlEditFrm::chooseScriptFile(bool save) {
+    QFileDialog dialog(this, save ? "Save Sql Script" : "Open Sql Script", QString(), kScriptFilter);
+    dialog.setObjectName(save ? "SaveSqlDialog" : "OpenSqlDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    loadFile(dialog.selectedFiles().constFirst());
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void TSqlEditFrm::OpenScript() {
+    if (const QString path = chooseScriptFile(false); !path.isEmpty()) loadFile(path);
 }
 
 void TSqlEditFrm::SaveScript() {
-    QFileDialog dialog(this, "Save Sql Script", QString(), kScriptFilter);
-    dialog.setObjectName("SaveSqlDialog");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    saveFile(dialog.selectedFiles().constFirst());
+    if (const QString path = chooseScriptFile(true); !path.isEmpty()) saveFile(path);
 }
 
 void TSqlEditFrm::ShowFind() {

@@ -48,6 +48,8 @@ public:
     QsciScintilla* editor() const { return SqlMemo_; }
 
 private:
+    // The open or save dialog; empty when the user cancelled.
+    QString chooseScriptFile(bool save);
     QsciScintilla* SqlMemo_;
     QFrame* ErrorPanel_;
     QPlainTextEdit* SqlMessage_;
