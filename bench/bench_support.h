@@ -1,8 +1,13 @@
 #pragma once
 // What the benchmarks share: timing helpers, the cache folder, and the bare Firebird OO API calls
 // that the data layer is measured against (the same parameter blocks as db::Connection uses).
+#include <fcntl.h>
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -123,6 +131,96 @@ inline std::string cacheDirectory() {
         base = std::string(home) + "/.cache";
     }
     return base + "/kestrel-bench";
+}
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+inline double cpuMs(const rusage& r) {
+    return (static_cast<double>(r.ru_utime.tv_sec) + static_cast<double>(r.ru_stime.tv_sec)) * 1e3 +
+           (static_cast<double>(r.ru_utime.tv_usec) + static_cast<double>(r.ru_stime.tv_usec)) / 1e3;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A temporary folder for a benchmark's copies and scripts, removed at the end unless it is kept
+// (then its path is named on stderr).
+class WorkDir {
+public:
+    WorkDir(const std::string& label, bool keep) : label_(label), keep_(keep) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/kestrel-" + label + "-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a work folder: " + std::string(std::strerror(errno)));
+        path_ = pattern;
+    }
+    ~WorkDir() {
+        if (keep_) {
+            std::fprintf(stderr, "%s: the work folder is kept: %s\n", label_.c_str(), path_.c_str());
+            return;
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void keep() { keep_ = true; }
+
+private:
+    std::string label_;
+    std::string path_;
+    bool keep_;
+};
+
+struct ChildTiming {
+    double ms = 0;     // from spawn to exit
+    double cpuMs = 0;  // the child's user and system time
+};
+
+// Runs isql (program, looked up on PATH) with args on dbPath: no input, its output to outPath and
+// its errors to errPath. Throws when it cannot start, or unless it exits 0 and writes no error.
+inline ChildTiming runIsql(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& dbPath, const std::string& outPath, const std::string& errPath) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    all.push_back(dbPath);
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto t0 = Clock::now();
+    const int rc = posix_spawnp(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0)
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc) +
+                                 " (install firebird3.0-utils, or name the program with --isql)");
+    int status = 0;
+    rusage ru{};
+    while (wait4(pid, &status, 0, &ru) < 0)
+        if (errno != EINTR) throw std::runtime_error(std::string("waiting for isql: ") + std::strerror(errno));
+    const ChildTiming t{msSince(t0), cpuMs(ru)};
+    const std::string err = readFile(errPath);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !err.empty()) {
+        const std::string why = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                                  : "signal " + std::to_string(WTERMSIG(status));
+        throw std::runtime_error("isql failed on " + dbPath + " (" + why + "):\n" + err.substr(0, 2000));
+    }
+    return t;
 }
 
 // A positive count from the command line or the environment; anything else is reported under the

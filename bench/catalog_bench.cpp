@@ -49,7 +49,6 @@ namespace {
 
 using namespace Firebird;
 using namespace bench;
-using Clock = std::chrono::steady_clock;
 
 // Bump when the generated catalog changes, so that a cached one of the old shape is not used.
 constexpr int kGeneratorVersion = 1;
@@ -57,10 +56,6 @@ constexpr int kGeneratorVersion = 1;
 constexpr double kOpenTarget = 1.2;      // catalog-open: at most this many times the bare loop
 constexpr double kNextTarget = 1.5;      // catalog-next: at most this many times the bare loop
 constexpr double kNextLimitMs = 5.0;     // catalog-next: and under this per move
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 // CPU time of the calling thread, which runs the embedded engine's work for its requests: beside
 // the wall-clock figure, it shows how much of a run was other processes taking the processor.

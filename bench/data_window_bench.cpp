@@ -41,7 +41,6 @@ namespace {
 
 using namespace Firebird;
 using namespace bench;
-using Clock = std::chrono::steady_clock;
 
 // Bump when the generated database changes, so that a cached one of the old shape is not used.
 constexpr int kGeneratorVersion = 1;
@@ -50,8 +49,6 @@ constexpr size_t kFirstRows = db::RowCursor::kDefaultChunkSize;
 
 constexpr double kOpenTarget = 1.5;     // at most this many times the bare loop
 constexpr double kOpenLimitMs = 200.0;  // and under this
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // --- options ------------------------------------------------------------------------------------
 

@@ -48,12 +48,9 @@ extern char** environ;
 namespace {
 
 using namespace bench;
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr double kTarget = 1.0;  // ExtractDdl at most this many times isql
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // --- options ------------------------------------------------------------------------------------
 
@@ -181,13 +178,6 @@ std::string ensureCatalog(const Options& o) {
 
 // --- the two sides --------------------------------------------------------------------------------
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 size_t count(const std::string& text, std::string_view part) {
     size_t n = 0;
     for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + part.size())) ++n;
@@ -233,67 +223,15 @@ Timing extractRun(const std::string& dbPath, const std::string& outPath) {
 
 // isql-fb -x -user SYSDBA DB, from spawn to exit; stdout and stderr go to files.
 Timing isqlRun(const Options& o, const std::string& dbPath, const std::string& outPath) {
-    const std::string errPath = outPath + ".err";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {o.isql, "-x", "-user", "SYSDBA", dbPath};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const auto t0 = Clock::now();
-    const int rc = posix_spawnp(&pid, o.isql.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + o.isql + ": " + std::strerror(rc) +
-                                 " (install firebird3.0-utils, or name the program with --isql)");
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) throw std::runtime_error(std::string("waiting for isql: ") + std::strerror(errno));
     Timing t;
-    t.ms = msSince(t0);
-    const std::string err = readFile(errPath);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !err.empty()) {
-        const std::string why = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                                  : "signal " + std::to_string(WTERMSIG(status));
-        throw std::runtime_error("isql -x failed on " + dbPath + " (" + why + "):\n" + err.substr(0, 2000));
-    }
+    t.ms = bench::runIsql(o.isql, {"-x", "-user", "SYSDBA"}, dbPath, outPath, outPath + ".err").ms;
     t.counts = countsOf(readFile(outPath));
     return t;
 }
 
-class WorkDir {
-public:
-    explicit WorkDir(bool keep) : keep_(keep) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/kestrel-extract-ddl-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a work folder: " + std::string(std::strerror(errno)));
-        path_ = pattern;
-    }
-    ~WorkDir() {
-        if (keep_) {
-            std::fprintf(stderr, "extract-ddl: the work folder is kept: %s\n", path_.c_str());
-            return;
-        }
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void keep() { keep_ = true; }
-
-private:
-    std::string path_;
-    bool keep_;
-};
-
 int run(const Options& o) {
     const std::string path = ensureCatalog(o);
-    WorkDir work(o.keep);
+    WorkDir work("extract-ddl", o.keep);
 
     const Timing warm = extractRun(path, work.file("extract-ddl.sql"));
     std::fprintf(stderr, "extract-ddl warm-up: %.0f ms; the script creates %s\n", warm.ms, warm.counts.text().c_str());

@@ -66,7 +66,6 @@ namespace {
 
 using namespace Firebird;
 using namespace bench;
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 // Bump when the starting database changes, so that a cached one of the old shape is not used.
@@ -74,13 +73,6 @@ constexpr int kGeneratorVersion = 1;
 constexpr int kBaseRows = 20000;       // rows of ITEMS and of NOTES in the starting database
 constexpr int kDmlPerBlock = 16;       // DML statements after each block's four DDL statements
 constexpr double kTarget = 1.0;        // Compile at most this many times isql
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double cpuMs(const rusage& r) {
-    return (static_cast<double>(r.ru_utime.tv_sec) + static_cast<double>(r.ru_stime.tv_sec)) * 1e3 +
-           (static_cast<double>(r.ru_utime.tv_usec) + static_cast<double>(r.ru_stime.tv_usec)) / 1e3;
-}
 
 // CPU time of this whole process: the embedded engine works in the caller's thread and in threads
 // of its own (cache writer, garbage collector), as it does inside isql.
@@ -505,13 +497,6 @@ struct Timing {
     double cpuMs = 0;
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Compile on a fresh application over the copy; the copy is connected before the clock starts.
 Timing runCompile(const std::string& dbPath, const actions::StatementList& list) {
     app::Application application;
@@ -551,69 +536,15 @@ void explainCompileFailure(const std::string& dbPath, const actions::StatementLi
 
 // isql-fb -q -b -user SYSDBA -i SCRIPT DB, from spawn to exit; stdout and stderr go to files.
 Timing runIsql(const Options& o, const std::string& dbPath, const std::string& scriptPath, const std::string& outBase) {
-    const std::string outPath = outBase + ".out", errPath = outBase + ".err";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {o.isql, "-q", "-b", "-user", "SYSDBA", "-i", scriptPath, dbPath};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const auto t0 = Clock::now();
-    const int rc = posix_spawnp(&pid, o.isql.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + o.isql + ": " + std::strerror(rc) +
-                                 " (install firebird3.0-utils, or name the program with --isql)");
-    int status = 0;
-    rusage ru{};
-    while (wait4(pid, &status, 0, &ru) < 0) {
-        if (errno != EINTR) throw std::runtime_error(std::string("waiting for isql: ") + std::strerror(errno));
-    }
-    Timing t{msSince(t0), cpuMs(ru)};
-
-    const std::string err = readFile(errPath), out = readFile(outPath);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !err.empty()) {
-        std::string why = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                            : "signal " + std::to_string(WTERMSIG(status));
-        throw std::runtime_error("isql failed on " + dbPath + " (" + why + "):\n" + err.substr(0, 2000));
-    }
+    const std::string outPath = outBase + ".out";
+    const ChildTiming c =
+        bench::runIsql(o.isql, {"-q", "-b", "-user", "SYSDBA", "-i", scriptPath}, dbPath, outPath, outBase + ".err");
+    const std::string out = readFile(outPath);
     if (!out.empty()) std::fprintf(stderr, "script-run: isql wrote to stdout: %s\n", out.substr(0, 500).c_str());
-    return t;
+    return {c.ms, c.cpuMs};
 }
 
 // --- the work folder ------------------------------------------------------------------------------
-
-class WorkDir {
-public:
-    explicit WorkDir(bool keep) : keep_(keep) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/kestrel-script-run-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a work folder: " + std::string(std::strerror(errno)));
-        path_ = pattern;
-    }
-    ~WorkDir() {
-        if (keep_) {
-            std::fprintf(stderr, "script-run: the work folder is kept: %s\n", path_.c_str());
-            return;
-        }
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void keep() { keep_ = true; }
-
-private:
-    std::string path_;
-    bool keep_;
-};
 
 // A fresh copy of the starting database (not timed); any earlier file of that name is replaced.
 std::string freshCopy(const std::string& from, const std::string& to) {
@@ -625,7 +556,7 @@ std::string freshCopy(const std::string& from, const std::string& to) {
 
 int run(const Options& o) {
     const std::string base = ensureDatabase(o);
-    WorkDir work(o.keep);
+    WorkDir work("script-run", o.keep);
 
     const Script script = ScriptGenerator().generate(o.statements);
     const std::string scriptPath = work.file("script.sql");
