@@ -10,11 +10,10 @@
 #include "actions/catalog_action.h"
 #include "app/application.h"
 #include "app/ib_master_dm.h"
-#include "app/model_login.h"
-#include "app/repository_schema.h"
 #include "catalog/relations_dm.h"
 #include "db/connection.h"
 #include "db/statement.h"
+#include "support/model_session.h"
 #include "support/test_db.h"
 
 using namespace testsupport;
@@ -44,26 +43,12 @@ class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string repo = dir.file("Modell.gdb");
-        {
-            db::Connection c;
-            app::CreateRepository(c, repo);
-        }
         dbPath = dir.file("shop.fdb");
         createDatabase(dbPath, 3, "CREATE TABLE BASE (ID INTEGER NOT NULL PRIMARY KEY);\n"
                                   "CREATE TABLE ZETA (ID INTEGER);\n");
         m = app::IbMasterDM;
         m->Dialogs = &dialogs;
-        m->IBModellConnection.databaseName = repo;
-        m->IBModellConnection.userName = "SYSDBA";
-        m->IBModellConnection.connect();
-        m->tibModell.setParameter("user", "SYSDBA");
-        m->OpenModelTables();
-        app::InsertModelRows(*m, "Shop", dbPath, "SYSDBA", 10);
-        m->Login.userName = "SYSDBA";
-        m->DefaultDatabase.databaseName = dbPath;
-        m->DefaultDatabase.userName = "SYSDBA";
-        m->DefaultDatabase.connect();
-        m->OpenAllIntrb();
+        OpenModelSession(*m, repo, dbPath);
     }
 
     // Creates table name through the action sequence, logged with "DROP TABLE name" as its undo.

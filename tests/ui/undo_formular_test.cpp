@@ -22,14 +22,13 @@
 #include "app/application.h"
 #include "app/change_log.h"
 #include "app/ib_master_dm.h"
-#include "app/model_login.h"
-#include "app/repository_schema.h"
 #include "app/ui/frm_expand_memo.h"
 #include "app/ui/hauptformular.h"
 #include "app/ui/undo_formular.h"
 #include "catalog/ui/data_set_grid.h"
 #include "db/connection.h"
 #include "db/statement.h"
+#include "support/model_session.h"
 #include "support/test_db.h"
 #include "ui_test_support.h"
 
@@ -53,25 +52,11 @@ protected:
 
     void SetUp() override {
         repo = dir.file("Modell.gdb");
-        {
-            db::Connection c;
-            app::CreateRepository(c, repo);
-        }
         dbPath = dir.file("shop.fdb");
         createDatabase(dbPath, 3, "CREATE TABLE BASE (ID INTEGER);\n");
         m = app::IbMasterDM;
         m->Dialogs = &dialogs;
-        m->IBModellConnection.databaseName = repo;
-        m->IBModellConnection.userName = "SYSDBA";
-        m->IBModellConnection.connect();
-        m->tibModell.setParameter("user", "SYSDBA");
-        m->OpenModelTables();
-        app::InsertModelRows(*m, "Shop", dbPath, "SYSDBA", 10);
-        m->Login.userName = "SYSDBA";
-        m->DefaultDatabase.databaseName = dbPath;
-        m->DefaultDatabase.userName = "SYSDBA";
-        m->DefaultDatabase.connect();
-        m->OpenAllIntrb();
+        OpenModelSession(*m, repo, dbPath);
         for (const char* t : {"A", "B", "C"}) {
             actions::CatalogAction a;
             a.code = 40;
