@@ -49,9 +49,9 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/script_splitter.h"
-#include "actions/statement_list.h"
-#include "app/application.h"
+#include "db/script_splitter.h"
+#include "db/statement_list.h"
+#include "startup/application.h"
 #include "app/compile.h"
 #include "app/ib_master_dm.h"
 #include "bench_support.h"
@@ -498,8 +498,8 @@ struct Timing {
 };
 
 // Compile on a fresh application over the copy; the copy is connected before the clock starts.
-Timing runCompile(const std::string& dbPath, const actions::StatementList& list) {
-    app::Application application;
+Timing runCompile(const std::string& dbPath, const db::StatementList& list) {
+    startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     m.DefaultDatabase.databaseName = dbPath;
     m.DefaultDatabase.userName = "SYSDBA";
@@ -514,8 +514,8 @@ Timing runCompile(const std::string& dbPath, const actions::StatementList& list)
 }
 
 // When Compile fails: a check of the script on another copy, reporting every failing statement.
-void explainCompileFailure(const std::string& dbPath, const actions::StatementList& list) {
-    app::Application application;
+void explainCompileFailure(const std::string& dbPath, const db::StatementList& list) {
+    startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     m.DefaultDatabase.databaseName = dbPath;
     m.DefaultDatabase.userName = "SYSDBA";
@@ -566,14 +566,14 @@ int run(const Options& o) {
         if (!out) throw std::runtime_error("cannot write " + scriptPath);
     }
     // The statement list as an action hands it to Compile, read from the same text.
-    const actions::StatementList list = actions::StatementList::fromText(script.text);
+    const db::StatementList list = db::StatementList::fromText(script.text);
     double splitMs = 0;
     {
         const auto t0 = Clock::now();
-        const std::vector<actions::ScriptStatement> statements = actions::splitScript(list);
+        const std::vector<db::ScriptStatement> statements = db::splitScript(list);
         splitMs = msSince(t0);
         size_t sql = 0;
-        for (const auto& s : statements) sql += s.kind == actions::StatementKind::Sql ? 1 : 0;
+        for (const auto& s : statements) sql += s.kind == db::StatementKind::Sql ? 1 : 0;
         if (sql != static_cast<size_t>(script.statements))
             throw std::runtime_error("the splitter finds " + std::to_string(sql) + " statements in the script, not " +
                                      std::to_string(script.statements));
@@ -630,7 +630,7 @@ int run(const Options& o) {
         std::ofstream(emptyPath, std::ios::binary) << "SET AUTODDL OFF;\nCOMMIT;\n";
         const std::string db = freshCopy(base, work.file("empty.fdb"));
         const Timing ei = runIsql(o, db, emptyPath, work.file("isql-empty"));
-        const Timing ec = runCompile(db, actions::StatementList::fromText("SET AUTODDL OFF;\nCOMMIT;\n"));
+        const Timing ec = runCompile(db, db::StatementList::fromText("SET AUTODDL OFF;\nCOMMIT;\n"));
         if (!o.keep) fs::remove(db);
         std::fprintf(stderr, "script-run: on an empty script: Compile %.1f ms vs isql %.1f ms\n", ec.ms, ei.ms);
     }

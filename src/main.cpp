@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/ui/kestrel_application.h"
+#include "startup/ui/kestrel_application.h"
 #include "db/error.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Kestrel");
     QApplication::setApplicationVersion(KESTREL_VERSION);
     try {
-        app::ui::KestrelApplication kestrel;
+        startup::ui::KestrelApplication kestrel;
         return kestrel.run();
     } catch (const db::Error& e) {
         QMessageBox::critical(nullptr, "Kestrel", QString::fromStdString(e.what()));

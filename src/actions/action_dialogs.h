@@ -3,21 +3,17 @@
 // real dialogs; tests answer with a scripted double.
 #include <string>
 
-#include "actions/statement_list.h"
+#include "app/script_review.h"
 
 namespace actions {
 
 // Results of the review window.
-inline constexpr int kEditSqlOk = 1;
-inline constexpr int kEditSqlCancel = -1;
+inline constexpr int kEditSqlOk = app::kEditSqlOk;
+inline constexpr int kEditSqlCancel = app::kEditSqlCancel;
 
-class ActionDialogs {
+// The review window (EditSql, of app::ScriptReview) and the questions and messages of an action.
+class ActionDialogs : public app::ScriptReview {
 public:
-    virtual ~ActionDialogs() = default;
-    // The review window on lines, which it normalises first (ProcessStringList). On OK the lines
-    // are replaced by the edited text and the result is kEditSqlOk; otherwise they stay as
-    // normalised and the result is kEditSqlCancel. Never executes anything.
-    virtual int EditSql(StatementList& lines) = 0;
     // A Yes/No question; true for Yes.
     virtual bool Confirm(const std::string& text) = 0;
     virtual void ShowMessage(const std::string& text) = 0;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "actions/statement_list.h"
+#include "db/statement_list.h"
 #include "app/page_index.h"
 
 namespace app { class TIbMasterDM; }
@@ -22,7 +22,7 @@ struct CatalogAction {
     std::string object;         // the object's name
     std::string subObject;      // field, constraint, index, user or role; empty for none
     std::string oldSql;         // the definition the change replaces; empty for none
-    StatementList statements;   // the script to run
+    db::StatementList statements;   // the script to run
     std::string undoStatement;  // the statement that reverses it
     // The logged statement text; by default the text form of the script as it ran.
     std::optional<std::string> newSql;

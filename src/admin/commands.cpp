@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "catalog/field_type_text.h"
-#include "actions/statement_list.h"
-#include "app/application.h"
+#include "db/statement_list.h"
+#include "startup/application.h"
 #include "app/change_log.h"
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
@@ -596,7 +596,7 @@ void RepoInit(const std::string& path, const Credentials& login) {
 }
 
 long long ModelAdd(const ModelAddRequest& r, const Credentials& login) {
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     db::Connection& repository = m.IBModellConnection;
     repository.databaseName = r.repository;
@@ -611,7 +611,7 @@ long long ModelAdd(const ModelAddRequest& r, const Credentials& login) {
 
 std::string ChangeScript(const std::string& repository, const std::string& modelName, long long modelId, bool undo,
                          const Credentials& login) {
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     db::Connection& repo = m.IBModellConnection;
     repo.databaseName = repository;
@@ -648,9 +648,9 @@ std::string ChangeScript(const std::string& repository, const std::string& model
 
 bool RunScript(const std::string& dbPath, const std::string& scriptFile, bool checkOnly, const Credentials& login,
                std::ostream& err) {
-    const actions::StatementList lines = actions::StatementList::fromText(readScript(scriptFile));
+    const db::StatementList lines = db::StatementList::fromText(readScript(scriptFile));
 
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     m.DefaultDatabase.databaseName = dbPath;
     m.DefaultDatabase.userName = login.user;

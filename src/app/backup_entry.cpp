@@ -1,6 +1,6 @@
 #include "app/backup_entry.h"
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
 
 namespace app {

@@ -1,9 +1,11 @@
 #pragma once
 // The change log of a model: what each logged action is called, and the scripts built from the log.
+// The central module's log operations (TIbMasterDM::NewDBAction, UndoAction, GenerateUpdateScript,
+// GenerateUndoScript, ClearUndos) are defined in change_log.cpp beside them.
 #include <string>
 #include <vector>
 
-#include "actions/statement_list.h"
+#include "db/statement_list.h"
 
 namespace db { class DataSet; }
 
@@ -21,9 +23,9 @@ std::string ActionLabel(int code);
 const std::vector<std::pair<int, std::string>>& ActionLabels();
 
 // All executed statements of the log, oldest record first; records without statements are left out.
-actions::StatementList BuildUpdateScript(db::DataSet& changes);
+db::StatementList BuildUpdateScript(db::DataSet& changes);
 // All undo statements of the log, newest record first; records without one are left out. Each undo
 // statement ends with a terminator, so that the script runs as one.
-actions::StatementList BuildUndoScript(db::DataSet& changes);
+db::StatementList BuildUndoScript(db::DataSet& changes);
 
 }  // namespace app

@@ -11,9 +11,9 @@
 
 namespace app {
 
-using actions::ScriptPosition;
-using actions::ScriptStatement;
-using actions::StatementKind;
+using db::ScriptPosition;
+using db::ScriptStatement;
+using db::StatementKind;
 
 namespace {
 
@@ -32,13 +32,13 @@ int leadingInt(std::string_view text) {
 }
 
 // Steps 3 to 7: split, start the transaction, run every statement, end the transaction.
-int runScript(TIbMasterDM& dm, const actions::StatementList& lines, bool checkOnly) {
+int runScript(TIbMasterDM& dm, const db::StatementList& lines, bool checkOnly) {
     db::Connection& connection = dm.ScriptConnection;
     db::Transaction& transaction = dm.ScriptTransaction;
 
     std::vector<ScriptStatement> statements;
     try {
-        statements = actions::splitScript(lines);
+        statements = db::splitScript(lines);
     } catch (const db::Error& e) {
         // A script that cannot be cut into statements runs nothing; a check shows why.
         bool raise = true;
@@ -139,7 +139,7 @@ ScriptError MakeScriptError(const db::Error& error, const ScriptStatement* state
     out.sqlMessages = error.sqlMessages();
     out.statement = error.statement();
     ScriptPosition pos = ErrorPosition(error.messages());
-    if (pos.line > 0 && statement) pos = actions::scriptPosition(*statement, pos.line, pos.column);
+    if (pos.line > 0 && statement) pos = db::scriptPosition(*statement, pos.line, pos.column);
     out.line = pos.line;
     out.column = pos.column;
     return out;
@@ -156,7 +156,7 @@ std::string ScriptFailureText(const std::optional<ScriptError>& error) {
     return text;
 }
 
-int CompileScript(TIbMasterDM& dm, const actions::StatementList& lines, bool checkOnly, bool disconnectFirst,
+int CompileScript(TIbMasterDM& dm, const db::StatementList& lines, bool checkOnly, bool disconnectFirst,
                   bool reconnect) {
     // A script connection that cannot be opened is the caller's error: nothing has run.
     dm.LastScriptError.reset();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/script_splitter.h"
-#include "actions/statement_list.h"
+#include "db/script_splitter.h"
+#include "db/statement_list.h"
 #include "db/error.h"
 
 namespace app {
@@ -32,11 +32,11 @@ using ScriptErrorDisplay = std::function<void(const ScriptError&)>;
 // The position that error message lines name, as the server writes it: "line L, column C" (older
 // texts read "char C"). Scans the lines in order, a hyphen counting as a blank, and stops at the
 // first line that gives both a line and a column above 0. {0, 0} when no line number is readable.
-actions::ScriptPosition ErrorPosition(const std::vector<std::string>& messageLines);
+db::ScriptPosition ErrorPosition(const std::vector<std::string>& messageLines);
 
 // The report of error, its position mapped from the failing statement's text onto the script
 // (statement null: the message's position is the script's own, as in a splitting error).
-ScriptError MakeScriptError(const db::Error& error, const actions::ScriptStatement* statement);
+ScriptError MakeScriptError(const db::Error& error, const db::ScriptStatement* statement);
 
 // What a user is told when a script failed and was rolled back: the failing statement's position
 // and the server's message lines, when the failure is known.
@@ -48,7 +48,7 @@ std::string ScriptFailureText(const std::optional<ScriptError>& error);
 // Returns 0 on success, -1 when a statement, a COMMIT or the final commit failed (then nothing
 // after the script's last COMMIT statement has taken effect). With dm.ShowErrors every failing
 // statement goes to dm.ScriptConnectionError and the script goes on.
-int CompileScript(TIbMasterDM& dm, const actions::StatementList& lines, bool checkOnly, bool disconnectFirst,
+int CompileScript(TIbMasterDM& dm, const db::StatementList& lines, bool checkOnly, bool disconnectFirst,
                   bool reconnect);
 
 }  // namespace app

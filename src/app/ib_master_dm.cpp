@@ -2,13 +2,10 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 
-#include "actions/action_dialogs.h"
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/change_log.h"
 #include "catalog/constraints_dm.h"
 #include "catalog/dependencies_dm.h"
@@ -70,28 +67,6 @@ const std::vector<std::string> TIbMasterDM::kModellVerticesSql = {
     "FROM  MODELLVERTICES",
     "WHERE ( MODELLID=:MODELLID           ) AND",
     "      ( SUBMODELLNAME=:SUBMODELLNAME )    "};
-
-std::string FindBackupTool(const std::string& dir) {
-    std::error_code ec;
-    for (const char* name : {"gbak", "gbak.exe", "gbak32.dll"}) {
-        const fs::path p = fs::path(dir) / name;
-        if (fs::is_regular_file(p, ec)) return p.string();
-    }
-    if (const char* path = std::getenv("PATH")) {
-        std::string_view rest(path);
-        while (!rest.empty()) {
-            const size_t colon = rest.find(':');
-            const std::string_view part = rest.substr(0, colon);
-            if (!part.empty()) {
-                const fs::path p = fs::path(part) / "gbak";
-                if (fs::is_regular_file(p, ec) && access(p.c_str(), X_OK) == 0) return p.string();
-            }
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
-    }
-    return {};
-}
 
 namespace {
 
@@ -336,129 +311,13 @@ void TIbMasterDM::Reconnect(const std::function<void()>& work) {
     reopen();
 }
 
-// --- change log ---------------------------------------------------------------------------------
-
-namespace {
-
-db::Timestamp now() {
-    const auto t = std::chrono::system_clock::now();
-    const std::time_t secs = std::chrono::system_clock::to_time_t(t);
-    std::tm local{};
-    localtime_r(&secs, &local);
-    const auto tenThousandths =
-        std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count() % 1000000 / 100;
-    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-            {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tenThousandths)}};
-}
-
-}  // namespace
-
-void TIbMasterDM::NewDBAction(int action, const std::string& object, const std::string& subObject,
-                              const std::string& oldSql, const std::string& newSql, const std::string& undoStatement) {
-    ModellChangen.insert();
-    try {
-        // The record belongs to the log the window shows: the model row's version and revision.
-        ModellChangen.setValue("MODELLID", tibModell.value("MODELLID"));
-        ModellChangen.setValue("VERSION", tibModell.value("VERSION"));
-        ModellChangen.setValue("REVISION", tibModell.value("REVISION"));
-        ModellChangen.setValue("AKTION", action);
-        ModellChangen.setValue("AENDERUNG", now());
-        ModellChangen.setValue("TABELLE_REL", object);
-        ModellChangen.setValue("FIELDREL", subObject);
-        ModellChangen.setValue("OLDSQL", oldSql);
-        ModellChangen.setValue("NEWSQL", newSql);
-        ModellChangen.setValue("UNDOSTATEMENT", undoStatement);
-        ModellChangen.setValue("USRNAME", Login.userName);
-        ModellChangen.post();
-        ModellChangen.refresh();  // the log in its order again, on the new record
-    } catch (...) {
-        ModellChangen.cancel();
-        throw;
-    }
-}
-
-// --- the change log -------------------------------------------------------------------------------
-
-int TIbMasterDM::UndoAction(int mode) {
-    int result = 0;
-    try {
-        FreezePage(idRelations);
-        DefaultDatabase.disconnect();
-        // Runs the current record's undo in a transaction of its own; the record goes when it ran,
-        // and the log then stands on the record after it (or on the new newest one).
-        auto undoCurrent = [this] {
-            const actions::StatementList lines{ModellChangen.text("UNDOSTATEMENT")};
-            if (Compile(lines, false, true, false) != 0) return false;
-            ModellChangen.remove();
-            return true;
-        };
-        if (!ModellChangen.isEmpty() && ModellChangen.currentRow() >= 0) {
-            if (mode == 1) {
-                // The point to undo to is one record: its key, since two records may share a time.
-                const std::int64_t target = ModellChangen.value("CHANGEID").asInt();
-                ModellChangen.last();
-                bool reached = true;
-                while (ModellChangen.value("CHANGEID").asInt() != target) {
-                    // A failed record stays; the walk goes on with the older one before it.
-                    if (undoCurrent()) continue;
-                    if (ModellChangen.currentRow() <= 0) {
-                        reached = false;  // the point is gone from the log: nothing older is undone
-                        break;
-                    }
-                    ModellChangen.prior();
-                }
-                if (reached) undoCurrent();
-            } else if (mode == 2) {
-                undoCurrent();
-            }
-        }
-    } catch (const std::exception&) {
-        result = -1;
-    }
-    try {
-        ModellChangen.refresh();
-        DefaultDatabase.connect();
-        OpenAllIntrb();
-        UnfreezePage(idRelations);
-    } catch (const std::exception&) {
-        result = -1;
-    }
-    return result;
-}
-
-void TIbMasterDM::showLogScript(bool undo) {
-    FreezePage(idRelations);
-    DefaultDatabase.disconnect();
-    try {
-        actions::StatementList lines = undo ? BuildUndoScript(ModellChangen) : BuildUpdateScript(ModellChangen);
-        if (Dialogs) Dialogs->EditSql(lines);
-    } catch (...) {
-        DefaultDatabase.connect();
-        OpenAllIntrb();
-        UnfreezePage(idRelations);
-        throw;
-    }
-    ModellChangen.refresh();
-    DefaultDatabase.connect();
-    OpenAllIntrb();
-    UnfreezePage(idRelations);
-}
-
-void TIbMasterDM::GenerateUpdateScript() { showLogScript(false); }
-void TIbMasterDM::GenerateUndoScript() { showLogScript(true); }
-
-void TIbMasterDM::ClearUndos() {
-    ModellChangen.first();
-    while (!ModellChangen.isEmpty()) ModellChangen.remove();
-}
-
 // --- scripts ------------------------------------------------------------------------------------
 
-int TIbMasterDM::Compile(const actions::StatementList& lines, bool checkOnly, bool disconnectFirst, bool reconnect) {
+int TIbMasterDM::Compile(const db::StatementList& lines, bool checkOnly, bool disconnectFirst, bool reconnect) {
     return CompileScript(*this, lines, checkOnly, disconnectFirst, reconnect);
 }
 
-void TIbMasterDM::ScriptConnectionError(const db::Error& error, const actions::ScriptStatement* statement,
+void TIbMasterDM::ScriptConnectionError(const db::Error& error, const db::ScriptStatement* statement,
                                         bool& raiseError) {
     LastScriptError = MakeScriptError(error, statement);
     if (!ShowErrors) return;
@@ -504,7 +363,8 @@ void TIbMasterDM::IBModellConnectionAfterConnect() {
         return;
     }
     std::error_code ec;
-    BackupToolsAvailable = !FindBackupTool(fs::current_path(ec).string()).empty();
+    const fs::path cwd = fs::current_path(ec);
+    BackupToolsAvailable = !ec && BackupToolFound && BackupToolFound(cwd.string());
 }
 
 // --- row rules ----------------------------------------------------------------------------------

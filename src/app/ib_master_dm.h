@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "app/compile.h"
+#include "app/script_review.h"
 #include "app/page_index.h"
 #include "db/connection.h"
 #include "db/data_set.h"
 #include "db/transaction.h"
-
-namespace actions { class ActionDialogs; }
 
 namespace app {
 
@@ -26,10 +25,6 @@ struct LoginState {
 };
 
 enum AccessLevel { alAdmin = 10, alNormal = 7, alReadOnly = 4 };
-
-// The backup tool that backup and restore would run, or empty when none is available. Looks for
-// "gbak", "gbak.exe" and "gbak32.dll" in dir, then for "gbak" on PATH.
-std::string FindBackupTool(const std::string& dir);
 
 class TIbMasterDM {
 public:
@@ -57,6 +52,9 @@ public:
     // --- state --------------------------------------------------------------------------------
     LoginState Login;
     bool BackupToolsAvailable = false;
+    // Whether a backup tool is found for the working directory dir; set by the composition root to
+    // the backup subsystem's lookup. Unset: none is.
+    std::function<bool(const std::string& dir)> BackupToolFound;
     bool ShowErrors = false;
     std::string SavedWorkingDirectory;
     // The catalog page the user last selected.
@@ -106,10 +104,10 @@ public:
     // nothing since the script's last COMMIT has taken effect). checkOnly rolls back at the end;
     // disconnectFirst drops the main connection while the script runs; reconnect brings it back
     // with every data set open.
-    int Compile(const actions::StatementList& lines, bool checkOnly, bool disconnectFirst, bool reconnect);
+    int Compile(const db::StatementList& lines, bool checkOnly, bool disconnectFirst, bool reconnect);
     // The error event of ScriptConnection: with ShowErrors, reports the failing statement through
     // SetError and clears raiseError, so that the script goes on; otherwise leaves the error to raise.
-    void ScriptConnectionError(const db::Error& error, const actions::ScriptStatement* statement, bool& raiseError);
+    void ScriptConnectionError(const db::Error& error, const db::ScriptStatement* statement, bool& raiseError);
     // Hands the report to ErrorDisplay when the review window has set it.
     void SetError(const ScriptError& error);
     ScriptErrorDisplay ErrorDisplay;
@@ -117,9 +115,9 @@ public:
     // says; a run without ShowErrors stops at its first failure, so afterwards this is why it
     // failed. Compile clears it when it starts.
     std::optional<ScriptError> LastScriptError;
-    // The windows that actions and scripts open; set by the window layer, null in headless runs
+    // The review window the log's scripts are shown in; set by the window layer, null in headless runs
     // (then the scripts of the log are built but shown nowhere).
-    actions::ActionDialogs* Dialogs = nullptr;
+    ScriptReview* Dialogs = nullptr;
 
     // --- connection events --------------------------------------------------------------------
     void DefaultDatabaseBeforeConnect();

@@ -1,6 +1,6 @@
 #include "app/navigation.h"
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
 #include "catalog/dependencies_dm.h"
 #include "catalog/relations_dm.h"

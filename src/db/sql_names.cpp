@@ -41,6 +41,14 @@ bool isPlainName(std::string_view name) {
     return std::find(kReserved.begin(), kReserved.end(), name) == kReserved.end();
 }
 
+bool isDialect1Name(std::string_view name) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (name.empty() || !letter(name[0])) return false;
+    for (char c : name)
+        if (!(letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$')) return false;
+    return true;
+}
+
 std::string quoteName(std::string_view name, int dialect) {
     if (dialect < 3 || isPlainName(name)) return std::string(name);
     std::string out = "\"";

@@ -13,6 +13,10 @@ std::string quoteName(std::string_view name, int dialect);
 // True when the name can stand in a statement without quotes.
 bool isPlainName(std::string_view name);
 
+// True when a dialect 1 statement can hold the name: dialect 1 has no quoted names, so the name
+// begins with a letter and holds only letters, digits, "_" and "$" (the server upper-cases it).
+bool isDialect1Name(std::string_view name);
+
 // A string literal between single quotes, inner single quotes doubled.
 std::string quoteText(std::string_view text);
 

@@ -1,12 +1,14 @@
 #include "designer/virtual_data_dm.h"
 
-#include "app/application.h"
-#include "app/ib_master_dm.h"
+#include "db/error.h"
 #include "db/sql_names.h"
 #include "designer/designer_dialogs.h"
 #include "designer/model_codes.h"
 
 namespace designer {
+
+TVirtualDataDM* VirtualDataDM = nullptr;
+
 namespace {
 
 using memtable::FieldDef;
@@ -169,7 +171,17 @@ TVirtualDataDM::TVirtualDataDM()
     FKeyProps.beforeDelete = [this](memtable::Table&) { FKeyPropsBeforeDelete(); };
 
     RelationFields.beforeDelete = [this](memtable::Table&) { RelationFieldsBeforeDelete(); };
-    RelationFields.beforePost = [this](memtable::Table&) { RelationFieldsBeforePost(); };
+    RelationFields.beforePost = [this](memtable::Table& t) {
+        RefuseUnwritableNames(t, {"NAME"});
+        RelationFieldsBeforePost();
+    };
+    // Names typed into the model must be writable in the database's dialect.
+    RelationProps.beforePost = [this](memtable::Table& t) {
+        RefuseUnwritableNames(t, {"RELATION_NAME", "PRIMARY_KEY_CONSTR", "CNNAME"});
+    };
+    CheckPropsStandard.beforePost = [this](memtable::Table& t) { RefuseUnwritableNames(t, {"CNNAME"}); };
+    IndexProps.beforePost = [this](memtable::Table& t) { RefuseUnwritableNames(t, {"NAME"}); };
+    FKeyProps.beforePost = [this](memtable::Table& t) { RefuseUnwritableNames(t, {"KEYNAME"}); };
     RelationFields.afterInsert = [this](memtable::Table&) {
         if (NewRelationWindowOpen && OnColumnInserted) OnColumnInserted();
     };
@@ -197,13 +209,30 @@ void TVirtualDataDM::CloseModel() {
 
 int TVirtualDataDM::Dialect() const {
     if (dialect_) return *dialect_;
-    if (app::IbMasterDM) return app::IbMasterDM->DefaultDatabase.dialect();
+    if (databaseDialect_) return databaseDialect_();
     return 3;
 }
 
 std::string TVirtualDataDM::Name(const db::Value& name) const {
     const std::string text = name.asString();
-    return text.empty() ? text : db::quoteName(text, Dialect());
+    if (text.empty()) return text;
+    if (const std::string refusal = NameRefusal(text); !refusal.empty()) throw db::Error(refusal);
+    return db::quoteName(text, Dialect());
+}
+
+std::string TVirtualDataDM::NameRefusal(const std::string& name) const {
+    if (name.empty() || Dialect() >= 3 || db::isDialect1Name(name)) return {};
+    return "The name \"" + name + "\" cannot be written in a dialect 1 database: there a name begins with a letter "
+           "and holds only letters, digits, _ and $.";
+}
+
+void TVirtualDataDM::RefuseUnwritableNames(memtable::Table& table, std::initializer_list<const char*> fields) {
+    for (const char* field : fields) {
+        const std::string refusal = NameRefusal(table.value(field).asString());
+        if (refusal.empty()) continue;
+        ShowMessage(refusal);
+        throw memtable::Abort();
+    }
 }
 
 void TVirtualDataDM::ShowMessage(const std::string& text) {

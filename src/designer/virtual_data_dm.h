@@ -15,6 +15,7 @@
 //   verbatim. GenerateRelationSql walks RelationFields and returns to the row it started on.
 // - Messages go to the DesignerDialogs set here; without one they are dropped.
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +53,10 @@ public:
     // --- collaborators ----------------------------------------------------------------------
     void SetDialogs(DesignerDialogs* dialogs) { dialogs_ = dialogs; }  // Not owned.
     DesignerDialogs* Dialogs() const { return dialogs_; }
-    // The SQL dialect names are written for: the one set here, else that of the open database
-    // (app::IbMasterDM->DefaultDatabase), else 3.
+    // The SQL dialect names are written for: the one set here, else the one databaseDialect gives
+    // (the composition root hands in the open database's), else 3.
     void SetDialect(std::optional<int> dialect) { dialect_ = dialect; }
+    void SetDatabaseDialect(std::function<int()> databaseDialect) { databaseDialect_ = std::move(databaseDialect); }
     int Dialect() const;
 
     // Set by the new relation window while it is open.
@@ -87,8 +89,16 @@ public:
     static std::string JoinLines(const std::vector<std::string>& entries);
 
 private:
-    std::string Name(const db::Value& name) const;  // quoted as the dialect needs; empty stays empty
+    // Quoted as the dialect needs; empty stays empty. Throws db::Error (NameRefusal) for a name
+    // the dialect cannot write.
+    std::string Name(const db::Value& name) const;
     void ShowMessage(const std::string& text);
+    // Why the dialect cannot write name (a dialect 1 name outside letters, digits, "_" and "$");
+    // empty when it can.
+    std::string NameRefusal(const std::string& name) const;
+    // Before a row of table is posted: refuses the row (message, then memtable::Abort) when one of
+    // the name fields holds a name the dialect cannot write.
+    void RefuseUnwritableNames(memtable::Table& table, std::initializer_list<const char*> fields);
 
     // Row events of the tables.
     void CheckPropsStandardNewRecord();
@@ -103,6 +113,10 @@ private:
 
     DesignerDialogs* dialogs_ = nullptr;  // Not owned.
     std::optional<int> dialect_;
+    std::function<int()> databaseDialect_;
 };
+
+// The relation model of the run; null while no application exists (set by the composition root).
+extern TVirtualDataDM* VirtualDataDM;
 
 }  // namespace designer

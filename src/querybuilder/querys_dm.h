@@ -9,4 +9,7 @@ public:
     void CloseAll() {}
 };
 
+// The query model of the run; null while no application exists (set by the composition root).
+extern TQuerysDM* QuerysDM;
+
 }  // namespace querybuilder

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "catalog/mixed_dm.h"
 #include "catalog/relations_dm.h"
 #include "catalog/trigger_dm.h"
@@ -25,7 +25,7 @@ namespace {
 const char* const kForeignKeyError = "Error reverse engeneering an Foreign Key";
 
 catalog::TRelationsDM& Rel() { return *app::RelationsDM; }
-designer::TVirtualDataDM& Model() { return *app::VirtualDataDM; }
+designer::TVirtualDataDM& Model() { return *designer::VirtualDataDM; }
 
 // The relation page's data sets below Relations, masters first (the order of its FreezePage).
 std::vector<db::DataSet*> RelationDetails() {

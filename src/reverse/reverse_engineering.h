@@ -17,7 +17,7 @@
 // - Text operations return script lines ("string lists"); a line may hold line breaks where the
 //   catalog's own text (a trigger body, a description) does. The scripts run through the script
 //   executor (TIbMasterDM::Compile) in one transaction.
-// - Messages go to the relation model's DesignerDialogs (app::VirtualDataDM).
+// - Messages go to the relation model's DesignerDialogs (designer::VirtualDataDM).
 // - A name handed back on its own (of a domain, a view, a role) is the catalog's, unquoted: the
 //   caller writes it into its statements as the dialect needs.
 //

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "catalog/functions_dm.h"
 #include "catalog/mixed_dm.h"
 #include "catalog/user_data_dm.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
 #include "catalog/code_tables.h"
 #include "catalog/functions_dm.h"

@@ -13,4 +13,7 @@ private:
     db::Connection& repository_;
 };
 
+// The snippet store of the run; null while no application exists (set by the composition root).
+extern TMacrosDM* MacrosDM;
+
 }  // namespace snippets

@@ -1,7 +1,7 @@
 // Change-log records and the update and undo scripts built from them.
 #include <gtest/gtest.h>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/change_log.h"
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
@@ -34,7 +34,7 @@ protected:
 
     TempDir dir;
     std::string repo;
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM* m = nullptr;
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/statement_list.h"
-#include "app/application.h"
+#include "db/statement_list.h"
+#include "startup/application.h"
 #include "app/compile.h"
 #include "app/ib_master_dm.h"
 #include "app/repository_schema.h"
@@ -17,7 +17,7 @@
 #include "support/test_db.h"
 
 using namespace testsupport;
-using actions::StatementList;
+using db::StatementList;
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
         }
         dbPath = dir.file("script.fdb");
         createDatabase(dbPath, 3, kSchema);
-        application = std::make_unique<app::Application>();
+        application = std::make_unique<startup::Application>();
         m = app::IbMasterDM;
         m->IBModellConnection.databaseName = repoPath;
         m->IBModellConnection.userName = "SYSDBA";
@@ -81,7 +81,7 @@ protected:
 
     TempDir dir;
     std::string repoPath, dbPath;
-    std::unique_ptr<app::Application> application;
+    std::unique_ptr<startup::Application> application;
     app::TIbMasterDM* m = nullptr;
 };
 
@@ -97,7 +97,7 @@ TEST(ErrorPosition, ReadsLineAndColumnOrChar) {
         {{"SET TERM names no terminator (line 4)"}, 4, 0},
     };
     for (const auto& c : cases) {
-        const actions::ScriptPosition p = app::ErrorPosition(c.lines);
+        const db::ScriptPosition p = app::ErrorPosition(c.lines);
         EXPECT_EQ(p.line, c.line) << c.lines.back();
         EXPECT_EQ(p.column, c.column) << c.lines.back();
     }

@@ -1,7 +1,7 @@
 // The description editor around a modal window, with an editor double that types as a user would.
 #include <gtest/gtest.h>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/description_editor.h"
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
@@ -104,7 +104,7 @@ TEST(IndexDescriptionExclusive, ForeignKeyIndexIsEditedAndEveryPageComesBack) {
         db::Connection c;
         app::CreateRepository(c, dir.file("Modell.gdb"));
     }
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     m.IBModellConnection.databaseName = dir.file("Modell.gdb");
     m.IBModellConnection.userName = "SYSDBA";

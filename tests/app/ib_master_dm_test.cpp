@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/application.h"
+#include "startup/application.h"
+#include "designer/virtual_data_dm.h"
+#include "querybuilder/querys_dm.h"
+#include "snippets/macros_dm.h"
 #include "app/ib_master_dm.h"
+#include "backup/backup_tool.h"
 #include "app/repository_schema.h"
 #include "catalog/relations_dm.h"
 #include "db/error.h"
@@ -32,7 +36,7 @@ protected:
             app::CreateRepository(c, repoPath);
         }
         employee = copyEmployee(dir);
-        application = std::make_unique<app::Application>();
+        application = std::make_unique<startup::Application>();
         m = app::IbMasterDM;
         rel = app::RelationsDM;
         m->IBModellConnection.databaseName = repoPath;
@@ -65,22 +69,22 @@ protected:
 
     TempDir dir;
     std::string repoPath, employee;
-    std::unique_ptr<app::Application> application;
+    std::unique_ptr<startup::Application> application;
     app::TIbMasterDM* m = nullptr;
     catalog::TRelationsDM* rel = nullptr;
 };
 
 TEST(Application, CreatesEverySingletonClosedAndAllowsOnlyOne) {
     {
-        app::Application a;
+        startup::Application a;
         EXPECT_NE(app::IbMasterDM, nullptr);
-        for (const void* p : {static_cast<const void*>(app::RelationsDM), static_cast<const void*>(app::VirtualDataDM),
+        for (const void* p : {static_cast<const void*>(app::RelationsDM), static_cast<const void*>(designer::VirtualDataDM),
                               static_cast<const void*>(app::ViewsDM), static_cast<const void*>(app::FunctionsDM),
                               static_cast<const void*>(app::TriggerDM), static_cast<const void*>(app::ProceduresDM),
                               static_cast<const void*>(app::IndexesDM), static_cast<const void*>(app::ConstraintsDM),
                               static_cast<const void*>(app::MixedDM), static_cast<const void*>(app::UserDataDM),
-                              static_cast<const void*>(app::DependenciesDM), static_cast<const void*>(app::MacrosDM),
-                              static_cast<const void*>(app::QuerysDM)})
+                              static_cast<const void*>(app::DependenciesDM), static_cast<const void*>(snippets::MacrosDM),
+                              static_cast<const void*>(querybuilder::QuerysDM)})
             EXPECT_NE(p, nullptr);
         EXPECT_FALSE(app::IbMasterDM->DefaultDatabase.isConnected());
         EXPECT_FALSE(app::IbMasterDM->IBModellConnection.isConnected());
@@ -88,7 +92,7 @@ TEST(Application, CreatesEverySingletonClosedAndAllowsOnlyOne) {
         EXPECT_TRUE(app::RelationsDM->constraintFilterApplied());
         EXPECT_EQ(app::RelationsDM->currentConstraintType(), catalog::ctUnset);
         EXPECT_EQ(app::IbMasterDM->IBModellConnection.databaseName, "Modell.gdb");
-        EXPECT_THROW(app::Application second, db::Error);
+        EXPECT_THROW(startup::Application second, db::Error);
     }
     EXPECT_EQ(app::IbMasterDM, nullptr);
     EXPECT_EQ(app::RelationsDM, nullptr);
@@ -142,7 +146,7 @@ TEST_F(MasterTest, BackupToolsOnlyForTheLocalModellGdb) {
     CwdGuard guard;
     fs::current_path(dir.path());
     std::ofstream(dir.file("gbak32.dll")) << "";
-    EXPECT_EQ(app::FindBackupTool(dir.path().string()), dir.file("gbak32.dll"));
+    EXPECT_EQ(backup::FindBackupTool(dir.path().string()), dir.file("gbak32.dll"));
 
     struct Case {
         const char* path;

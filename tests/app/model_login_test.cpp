@@ -4,7 +4,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
 #include "app/repository_schema.h"
@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         repoPath = dir.file("Modell.gdb");
         employee = copyEmployee(dir);
-        application = std::make_unique<app::Application>();
+        application = std::make_unique<startup::Application>();
         m = app::IbMasterDM;
         m->IBModellConnection.databaseName = repoPath;
         login = std::make_unique<app::ModelLogin>(*m, dialogs);
@@ -65,7 +65,7 @@ protected:
     TempDir dir;
     std::string repoPath, employee;
     ScriptedDialogs dialogs;
-    std::unique_ptr<app::Application> application;
+    std::unique_ptr<startup::Application> application;
     app::TIbMasterDM* m = nullptr;
     std::unique_ptr<app::ModelLogin> login;
 };

@@ -1,7 +1,7 @@
 // Where jumps lead and what selecting a page changes.
 #include <gtest/gtest.h>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "app/navigation.h"
 #include "catalog/dependencies_dm.h"
@@ -53,7 +53,7 @@ TEST(Navigation, PageChangesSetTheDependencyKindAndThePageIndex) {
 
 TEST(Navigation, DomainsPageResetsTheConstraintTypeAndListsEveryDependency) {
     testsupport::TempDir dir;
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     m.DefaultDatabase.databaseName = testsupport::copyEmployee(dir);
     app::RelationsDM->OpenRelationQuerys();

@@ -1,7 +1,7 @@
 // The model repository: its creation and the row rules that versions and revisions follow.
 #include <gtest/gtest.h>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "app/repository_schema.h"
 #include "db/connection.h"
@@ -31,7 +31,7 @@ protected:
             c.userName = "SYSDBA";
             app::CreateRepository(c, repoPath);
         }
-        application = std::make_unique<app::Application>();
+        application = std::make_unique<startup::Application>();
         m = app::IbMasterDM;
         m->IBModellConnection.databaseName = repoPath;
         m->IBModellConnection.userName = "SYSDBA";
@@ -65,7 +65,7 @@ protected:
 
     TempDir dir;
     std::string repoPath;
-    std::unique_ptr<app::Application> application;
+    std::unique_ptr<startup::Application> application;
     app::TIbMasterDM* m = nullptr;
 };
 

@@ -8,7 +8,7 @@
 
 #include "actions/action_dialogs.h"
 #include "actions/catalog_action.h"
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "catalog/relations_dm.h"
 #include "db/connection.h"
@@ -18,7 +18,7 @@
 
 using namespace testsupport;
 using actions::CatalogAction;
-using actions::StatementList;
+using db::StatementList;
 
 namespace {
 
@@ -91,7 +91,7 @@ protected:
 
     TempDir dir;
     std::string dbPath;
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM* m = nullptr;
     ScriptedDialogs dialogs;
 };

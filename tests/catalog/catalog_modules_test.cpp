@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "catalog/constraints_dm.h"
 #include "catalog/dependencies_dm.h"
@@ -345,7 +345,7 @@ TEST_F(EmployeeModules, FreezeKeepsTheViewAndProcedureDetailRows) {
 // The application hands the view, trigger and procedure data sets to the dependency list.
 TEST(ApplicationDependencies, KindsFollowTheirPagesAndSwitchBackToTheRelation) {
     TempDir dir;
-    app::Application application;
+    startup::Application application;
     db::Connection& c = app::IbMasterDM->DefaultDatabase;
     c.databaseName = copyEmployee(dir);
     c.userName = "SYSDBA";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/error.h"
 #include "designer/model_codes.h"
 #include "designer/virtual_data_dm.h"
 #include "designer/designer_test_support.h"
@@ -180,26 +181,65 @@ TEST_F(Generation, NamesAreQuotedAsTheDialectNeeds) {
     addCheck({{"CNNAME", "ck \"v\""}, {"MINIMUM", "0"}});
     add(dm.IndexProps, {{"NAME", "ix"}});
     add(dm.IndexFields, {{"FIELDNAME", "VALUE"}});
+    const Lines body = {"       \"id\" INTEGER not null ,",
+                        "       \"VALUE\" \"money\"  \r\n CONSTRAINT \"ck \"\"v\"\"\" CHECK (\r\n (\"VALUE\">= 0) \r\n)\r\n,",
+                        "constraint \"pk\" primary key (\"id\")"};
+    EXPECT_EQ(dm.GenerateRelationSql(),
+              script("\"Order lines\"", body, {"", "", "CREATE ASCENDING INDEX \"ix\" ON \"Order lines\"(\"VALUE\");"}));
+
+    // Dialect 1 has no quoted names: a name it cannot hold is refused, never written bare.
+    dm.SetDialect(1);
+    try {
+        dm.GenerateRelationSql();
+        ADD_FAILURE() << "a dialect 1 script was generated for \"Order lines\"";
+    } catch (const db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("The name \"Order lines\" cannot be written in a dialect 1 database"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(Generation, Dialect1NamesAreRefusedWhereTheyAreTyped) {
+    dm.SetDialect(1);
     struct Case {
-        int dialect;
-        Lines body;
-        std::string index;
+        memtable::Table& table;
+        const char* field;
+        const char* name;
+        bool refused;
     } cases[] = {
-        {3,
-         {"       \"id\" INTEGER not null ,",
-          "       \"VALUE\" \"money\"  \r\n CONSTRAINT \"ck \"\"v\"\"\" CHECK (\r\n (\"VALUE\">= 0) \r\n)\r\n,",
-          "constraint \"pk\" primary key (\"id\")"},
-         "CREATE ASCENDING INDEX \"ix\" ON \"Order lines\"(\"VALUE\");"},
-        {1,
-         {"       id INTEGER not null ,", "       VALUE money  \r\n CONSTRAINT ck \"v\" CHECK (\r\n (VALUE>= 0) \r\n)\r\n,",
-          "constraint pk primary key (id)"},
-         "CREATE ASCENDING INDEX ix ON Order lines(VALUE);"},
+        {dm.RelationProps, "RELATION_NAME", "ORDER_LINES$1", false},
+        {dm.RelationProps, "RELATION_NAME", "order_lines", false},  // the server upper-cases it
+        {dm.RelationProps, "RELATION_NAME", "Order lines", true},
+        {dm.RelationProps, "PRIMARY_KEY_CONSTR", "PK;DROP", true},
+        {dm.RelationFields, "NAME", "1ST", true},
+        {dm.RelationFields, "NAME", "NAME\"X", true},
+        {dm.IndexProps, "NAME", "IX-1", true},
+        {dm.FKeyProps, "KEYNAME", "FK \u00e9", true},
+        {dm.CheckPropsStandard, "CNNAME", "CK.A", true},
     };
     for (const auto& c : cases) {
-        dm.SetDialect(c.dialect);
-        const std::string relation = c.dialect == 3 ? "\"Order lines\"" : "Order lines";
-        EXPECT_EQ(dm.GenerateRelationSql(), script(relation, c.body, {"", "", c.index})) << c.dialect;
+        dialogs.messages.clear();
+        c.table.append();
+        c.table.setValue(c.field, c.name);
+        if (c.refused) {
+            EXPECT_THROW(c.table.post(), memtable::Abort) << c.name;
+            ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+            EXPECT_EQ(dialogs.messages[0], std::string("The name \"") + c.name +
+                                               "\" cannot be written in a dialect 1 database: there a name begins "
+                                               "with a letter and holds only letters, digits, _ and $.");
+            // The row stays as typed, to be corrected.
+            EXPECT_TRUE(c.table.isEditing()) << c.name;
+            c.table.cancel();
+        } else {
+            EXPECT_NO_THROW(c.table.post()) << c.name;
+            EXPECT_TRUE(dialogs.messages.empty()) << c.name;
+        }
     }
+    // In dialect 3 the same names are quoted instead.
+    dm.SetDialect(3);
+    dm.RelationProps.append();
+    dm.RelationProps.setValue("RELATION_NAME", "Order lines");
+    EXPECT_NO_THROW(dm.RelationProps.post());
 }
 
 TEST_F(Generation, FieldDefinitions) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/statement_list.h"
-#include "app/application.h"
+#include "db/statement_list.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "db/connection.h"
 #include "db/error.h"
@@ -34,22 +34,22 @@ protected:
     void open(int dialect) {
         dbPath = dir.file("designer" + std::to_string(dialect) + ".fdb");
         testsupport::createDatabase(dbPath, dialect, kParent);
-        application = std::make_unique<app::Application>();
+        application = std::make_unique<startup::Application>();
         m = app::IbMasterDM;
         m->DefaultDatabase.databaseName = dbPath;
         m->DefaultDatabase.userName = "SYSDBA";
         m->DefaultDatabase.connect();
-        dm = app::VirtualDataDM;
+        dm = designer::VirtualDataDM;
         dm->SetDialogs(&dialogs);
         dm->OpenModel();
     }
 
     void compile(const Lines& lines) {
-        const int result = m->Compile(actions::StatementList(lines), false, false, false);
+        const int result = m->Compile(db::StatementList(lines), false, false, false);
         std::string why;
         if (m->LastScriptError)
             for (const auto& l : m->LastScriptError->messages) why += l + "\n";
-        ASSERT_EQ(result, 0) << why << actions::StatementList(lines).text();
+        ASSERT_EQ(result, 0) << why << db::StatementList(lines).text();
     }
 
     // The rows of sql as text, through a connection of its own.
@@ -88,7 +88,7 @@ protected:
 
     testsupport::TempDir dir;
     std::string dbPath;
-    std::unique_ptr<app::Application> application;
+    std::unique_ptr<startup::Application> application;
     app::TIbMasterDM* m = nullptr;
     designer::TVirtualDataDM* dm = nullptr;
     designertest::ScriptedDialogs dialogs;

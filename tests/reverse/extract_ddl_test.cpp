@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/statement_list.h"
-#include "app/application.h"
+#include "db/statement_list.h"
+#include "startup/application.h"
 #include "app/compile.h"
 #include "app/ib_master_dm.h"
 #include "db/connection.h"
@@ -37,12 +37,12 @@ std::string extract(const std::string& dbPath) {
 // The script through the executor, as `kestrel-admin run-script` runs it: one transaction, the
 // script's COMMIT and SET TERM statements; the first failure stops it.
 void runThroughCompile(const std::string& dbPath, const std::string& script) {
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     m.DefaultDatabase.databaseName = dbPath;
     m.DefaultDatabase.userName = "SYSDBA";
     m.DefaultDatabase.connect();
-    const int result = m.Compile(actions::StatementList::fromText(script), false, false, false);
+    const int result = m.Compile(db::StatementList::fromText(script), false, false, false);
     std::string why;
     if (m.LastScriptError) {
         why = "line " + std::to_string(m.LastScriptError->line) + ":";

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/statement_list.h"
-#include "app/application.h"
+#include "db/statement_list.h"
+#include "startup/application.h"
 #include "app/compile.h"
 #include "app/ib_master_dm.h"
 #include "catalog/functions_dm.h"
@@ -37,7 +37,7 @@
 #include "support/test_db.h"
 
 using namespace testsupport;
-using actions::StatementList;
+using db::StatementList;
 
 namespace {
 
@@ -232,7 +232,7 @@ std::vector<std::string> Tables(const std::string& path) {
 // relation model reports to.
 class Catalog {
 public:
-    explicit Catalog(const std::string& path) : application_(std::make_unique<app::Application>()) {
+    explicit Catalog(const std::string& path) : application_(std::make_unique<startup::Application>()) {
         app::TIbMasterDM& m = *app::IbMasterDM;
         m.DefaultDatabase.databaseName = path;
         m.DefaultDatabase.userName = "SYSDBA";
@@ -245,7 +245,7 @@ public:
         app::IndexesDM->OpenIndexes();
         app::UserDataDM->OpenUserData();
         app::MixedDM->OpenMixed();
-        app::VirtualDataDM->SetDialogs(&dialogs);
+        designer::VirtualDataDM->SetDialogs(&dialogs);
     }
 
     // Runs a script through the executor; the failure's text when it fails.
@@ -262,7 +262,7 @@ public:
     designertest::ScriptedDialogs dialogs;
 
 private:
-    std::unique_ptr<app::Application> application_;
+    std::unique_ptr<startup::Application> application_;
 };
 
 // A database to reverse: EMPLOYEE, or the fixture in a dialect.
@@ -418,7 +418,7 @@ protected:
     }
     int dialect() const { return GetParam(); }
     catalog::TRelationsDM& rel() { return *app::RelationsDM; }
-    designer::TVirtualDataDM& model() { return *app::VirtualDataDM; }
+    designer::TVirtualDataDM& model() { return *designer::VirtualDataDM; }
     void goToConstraint(const std::string& relation, const std::string& constraint) {
         catalog->GoToRelation(relation);
         catalog->GoTo(rel().RelationConstraints, "RDB$CONSTRAINT_NAME", constraint);

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "app/navigation.h"
 #include "app/ui/frm_expand_memo.h"
 #include "app/ui/hauptformular.h"
-#include "app/ui/kestrel_application.h"
+#include "startup/ui/kestrel_application.h"
 #include "catalog/constraints_dm.h"
 #include "catalog/dependencies_dm.h"
 #include "catalog/functions_dm.h"
@@ -32,6 +32,7 @@
 
 using namespace testsupport;
 using namespace app::ui;
+using startup::ui::KestrelApplication;
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "app/ui/edit_data_frm.h"
 #include "app/ui/relations_page.h"
@@ -100,7 +100,7 @@ protected:
     void SetUp() override {
         path_ = dir_.file("data.fdb");
         std::filesystem::copy_file(templateDir_->file("template.fdb"), path_);
-        application_ = std::make_unique<app::Application>();
+        application_ = std::make_unique<startup::Application>();
         db::Connection& c = app::IbMasterDM->DefaultDatabase;
         c.databaseName = path_;
         c.userName = "SYSDBA";
@@ -123,7 +123,7 @@ protected:
     static inline testsupport::TempDir* templateDir_ = nullptr;
     testsupport::TempDir dir_;
     std::string path_;
-    std::unique_ptr<app::Application> application_;
+    std::unique_ptr<startup::Application> application_;
 };
 
 TEST_F(EditDataWindow, ShowsTheFirstRowsOfALargeRelationAtOnceAndReadsMoreOnScrolling) {

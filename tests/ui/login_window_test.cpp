@@ -15,17 +15,17 @@
 
 #include <filesystem>
 
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/ib_master_dm.h"
 #include "app/description_editor.h"
 #include "app/navigation.h"
 #include "app/model_login.h"
 #include "app/repository_schema.h"
-#include "app/ui/data_set_navigator.h"
+#include "catalog/ui/data_set_navigator.h"
 #include "app/ui/frm_login_md.h"
 #include "app/ui/frm_user_admin.h"
 #include "app/ui/hauptformular.h"
-#include "app/ui/kestrel_application.h"
+#include "startup/ui/kestrel_application.h"
 #include "app/ui/modell_prop_frm.h"
 #include "app/ui/relations_page.h"
 #include "catalog/dependencies_dm.h"
@@ -36,6 +36,8 @@
 
 using namespace testsupport;
 using namespace app::ui;
+using startup::ui::KestrelApplication;
+using catalog::ui::DataSetNavigator;
 namespace fs = std::filesystem;
 
 namespace {

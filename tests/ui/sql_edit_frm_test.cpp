@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "actions/action_dialogs.h"
-#include "actions/statement_list.h"
+#include "db/statement_list.h"
 #include "actions/ui/sql_edit_frm.h"
 #include "actions/ui/ui_action_dialogs.h"
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/compile.h"
 #include "app/ib_master_dm.h"
 #include "db/connection.h"
@@ -35,7 +35,7 @@
 #include "ui/ui_test_support.h"
 
 using namespace testsupport;
-using actions::StatementList;
+using db::StatementList;
 using actions::ui::TSqlEditFrm;
 
 namespace {
@@ -64,7 +64,7 @@ class SqlEditWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         uitest::ensureApplication();
-        application = std::make_unique<app::Application>();
+        application = std::make_unique<startup::Application>();
         m = app::IbMasterDM;
     }
     void TearDown() override {
@@ -86,7 +86,7 @@ protected:
     QString sqlMessage() { return child<QPlainTextEdit>(window.get(), "SqlMessage")->toPlainText(); }
 
     TempDir dir;
-    std::unique_ptr<app::Application> application;
+    std::unique_ptr<startup::Application> application;
     app::TIbMasterDM* m = nullptr;
     std::unique_ptr<TSqlEditFrm> window;
 };

@@ -19,7 +19,7 @@
 #include "actions/catalog_action.h"
 #include "actions/ui/sql_edit_frm.h"
 #include "actions/ui/ui_action_dialogs.h"
-#include "app/application.h"
+#include "startup/application.h"
 #include "app/change_log.h"
 #include "app/ib_master_dm.h"
 #include "app/ui/frm_expand_memo.h"
@@ -76,7 +76,7 @@ protected:
     TempDir dir;
     std::string repo;
     std::string dbPath;
-    app::Application application;
+    startup::Application application;
     app::TIbMasterDM* m = nullptr;
     actions::ui::UiActionDialogs dialogs;
     bool applicationReady = (uitest::ensureApplication(), true);

@@ -27,17 +27,17 @@
 #include <string>
 
 #include "actions/action_dialogs.h"
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
-#include "app/ui/dialog_parts.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/dialog_parts.h"
+#include "catalog/ui/message_boxes.h"
 
 namespace actions::ui {
 
-using app::ui::makeButton;
-using app::ui::q;
-using app::ui::showError;
-using app::ui::showMessage;
+using catalog::ui::makeButton;
+using catalog::ui::q;
+using catalog::ui::showError;
+using catalog::ui::showMessage;
 
 namespace {
 
@@ -174,7 +174,7 @@ TSqlEditFrm::TSqlEditFrm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(body, 1);
-    layout->addLayout(app::ui::buttonRow({}, {ok, cancel, help}));
+    layout->addLayout(catalog::ui::buttonRow({}, {ok, cancel, help}));
     resize(720, 520);
     SqlMemo_->setFocus();
 
@@ -207,14 +207,14 @@ TSqlEditFrm::~TSqlEditFrm() {
     }
 }
 
-void TSqlEditFrm::setLines(const StatementList& lines) {
+void TSqlEditFrm::setLines(const db::StatementList& lines) {
     QString text = joinLines(lines.lines());
     // A break after the last line is read back as no line, so an empty last line needs one more.
     if (!lines.empty() && lines.lines().back().empty()) text += '\n';
     SqlMemo_->setText(text);
 }
 
-StatementList TSqlEditFrm::lines() const { return StatementList::fromText(SqlMemo_->text().toStdString()); }
+db::StatementList TSqlEditFrm::lines() const { return db::StatementList::fromText(SqlMemo_->text().toStdString()); }
 
 void TSqlEditFrm::SetError(const app::ScriptError& error) {
     ErrorPanel_->show();
@@ -243,7 +243,7 @@ void TSqlEditFrm::SyntaxCheck() {
     ErrorPanel_->hide();
     if (!app::IbMasterDM) return;
     try {
-        const StatementList script = lines();
+        const db::StatementList script = lines();
         WaitCursor wait;
         ShowErrorsScope flag(*app::IbMasterDM);
         app::IbMasterDM->Compile(script, true, false, false);
@@ -265,7 +265,7 @@ bool TSqlEditFrm::loadFile(const QString& path) {
                                            file.errorString().toStdString()));
         return false;
     }
-    setLines(StatementList::fromText(std::string_view(content.constData(), static_cast<size_t>(content.size()))));
+    setLines(db::StatementList::fromText(std::string_view(content.constData(), static_cast<size_t>(content.size()))));
     return true;
 }
 
@@ -322,7 +322,7 @@ void TSqlEditFrm::ShowFind() {
         layout->addLayout(row);
         layout->addWidget(matchCase);
         layout->addWidget(wholeWord);
-        layout->addLayout(app::ui::buttonRow({}, {next, close}));
+        layout->addLayout(catalog::ui::buttonRow({}, {next, close}));
         connect(close, &QPushButton::clicked, findDialog_, &QDialog::hide);
         connect(next, &QPushButton::clicked, this, [this, text, matchCase, wholeWord] {
             if (text->text().isEmpty()) return;
@@ -347,7 +347,7 @@ void TSqlEditFrm::PrintScript() {
     printer.printRange(SqlMemo_);
 }
 
-int EditSql(StatementList& lines, QWidget* parent) {
+int EditSql(db::StatementList& lines, QWidget* parent) {
     auto window = std::make_unique<TSqlEditFrm>(parent);
     window->setLines(lines);
     if (window->exec() != kEditSqlOk) return kEditSqlCancel;

@@ -3,7 +3,7 @@
 // prints it and runs a syntax check before the caller executes what was confirmed.
 #include <QDialog>
 
-#include "actions/statement_list.h"
+#include "db/statement_list.h"
 #include "app/compile.h"
 
 class QFrame;
@@ -24,9 +24,9 @@ public:
     ~TSqlEditFrm() override;
 
     // Fills the editor with the lines, one editor line each.
-    void setLines(const StatementList& lines);
+    void setLines(const db::StatementList& lines);
     // The editor's lines; a line break after the last line adds no empty line.
-    StatementList lines() const;
+    db::StatementList lines() const;
 
     // Shows a failing statement's report: the caret goes to its position (line and column counted
     // from 1, byte columns; line 0 leaves the caret alone) with that line centred, and the panel
@@ -63,6 +63,6 @@ TSqlEditFrm* SqlEditFrm();
 // The review window on lines, shown modally. On OK the lines are replaced by the editor's lines and
 // the result is kEditSqlOk; otherwise they stay as they are and the result is kEditSqlCancel. The
 // window is gone when this returns; nothing is executed.
-int EditSql(StatementList& lines, QWidget* parent = nullptr);
+int EditSql(db::StatementList& lines, QWidget* parent = nullptr);
 
 }  // namespace actions::ui

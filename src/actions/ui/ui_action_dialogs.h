@@ -13,7 +13,7 @@ public:
     // The windows open over parent (none: over no window).
     explicit UiActionDialogs(QWidget* parent = nullptr) : parent_(parent) {}
 
-    int EditSql(StatementList& lines) override;
+    int EditSql(db::StatementList& lines) override;
     bool Confirm(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
 

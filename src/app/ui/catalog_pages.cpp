@@ -14,11 +14,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/navigation.h"
 #include "app/ui/frm_expand_memo.h"
 #include "app/ui/hauptformular.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/message_boxes.h"
 #include "app/ui/page_parts.h"
 #include "catalog/code_tables.h"
 #include "catalog/constraints_dm.h"
@@ -35,6 +35,8 @@
 #include "db/data_set.h"
 
 namespace app::ui {
+
+using catalog::ui::q;
 
 namespace codes = catalog::codes;
 using app::JumpTarget;

@@ -10,16 +10,23 @@
 
 #include <algorithm>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
-#include "app/ui/data_set_navigator.h"
-#include "app/ui/dialog_parts.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/data_set_navigator.h"
+#include "catalog/ui/dialog_parts.h"
+#include "catalog/ui/message_boxes.h"
 #include "app/ui/row_cursor_model.h"
 #include "db/error.h"
 #include "db/row_cursor.h"
 
 namespace app::ui {
+
+using catalog::ui::showError;
+using catalog::ui::showMessage;
+using catalog::ui::askYesNo;
+using catalog::ui::makeButton;
+using catalog::ui::buttonRow;
+using catalog::ui::DataSetNavigator;
 
 namespace {
 

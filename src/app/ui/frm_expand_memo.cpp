@@ -4,15 +4,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/description_editor.h"
 #include "app/ib_master_dm.h"
-#include "app/ui/dialog_parts.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/dialog_parts.h"
+#include "catalog/ui/message_boxes.h"
 #include "catalog/ui/field_binding.h"
 #include "db/data_set.h"
 
 namespace app::ui {
+
+using catalog::ui::showError;
+using catalog::ui::showMessage;
+using catalog::ui::makeButton;
+using catalog::ui::buttonRow;
 
 TFrmExpandMemo::TFrmExpandMemo(db::DataSet& dataSet, const std::string& column, QWidget* parent, bool readOnly)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {

@@ -8,15 +8,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
-#include "app/ui/dialog_parts.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/dialog_parts.h"
+#include "catalog/ui/message_boxes.h"
 #include "app/ui/mod_srv_options_frm.h"
 #include "app/ui/modell_prop_frm.h"
+#include "app/ui/hauptformular.h"
 #include "catalog/ui/data_set_grid.h"
 
 namespace app::ui {
+
+using catalog::ui::showError;
+using catalog::ui::showMessage;
+using catalog::ui::askYesNo;
+using catalog::ui::makeButton;
+using catalog::ui::buttonRow;
 
 namespace {
 
@@ -188,6 +195,11 @@ void TFrmLoginMD::ShowMessage(const std::string& text) { showMessage(this, text)
 
 bool TFrmLoginMD::EditModelProperties(bool editing) {
     TModellPropFrm dialog(editing, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool CheckLogIn() {
+    TFrmLoginMD dialog(Hauptformular && Hauptformular->isVisible() ? Hauptformular : nullptr);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -58,4 +58,8 @@ private:
     catalog::ui::DataSetGrid* versionGrid_;
 };
 
+// Shows the login dialog modally (over the main window when it is visible) and returns true
+// exactly when it closed with OK.
+bool CheckLogIn();
+
 }  // namespace app::ui

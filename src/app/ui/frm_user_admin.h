@@ -5,20 +5,20 @@
 class QButtonGroup;
 class QGroupBox;
 
-namespace app::ui {
+namespace catalog::ui { class DataSetNavigator; }
 
-class DataSetNavigator;
+namespace app::ui {
 
 class TFrmUserAdmin : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmUserAdmin(QWidget* parent = nullptr);
 
-    DataSetNavigator* navigator() const { return navigator_; }
+    catalog::ui::DataSetNavigator* navigator() const { return navigator_; }
     QGroupBox* accessControl() const { return accessGroup_; }
 
 private:
-    DataSetNavigator* navigator_;
+    catalog::ui::DataSetNavigator* navigator_;
     QGroupBox* accessGroup_;
 };
 

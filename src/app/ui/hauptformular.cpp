@@ -9,16 +9,19 @@
 
 #include "actions/action_dialogs.h"
 #include "actions/ui/sql_edit_frm.h"
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
 #include "app/ui/catalog_pages.h"
-#include "app/ui/kestrel_application.h"
-#include "app/ui/message_boxes.h"
+#include "app/ui/frm_login_md.h"
+#include "catalog/ui/message_boxes.h"
 #include "app/ui/relations_page.h"
 #include "app/ui/undo_formular.h"
 #include "catalog/ui/locate_edit.h"
 
 namespace app::ui {
+
+using catalog::ui::showError;
+using catalog::ui::showMessage;
 
 namespace {
 
@@ -39,6 +42,8 @@ constexpr PageDef kPages[] = {{"Relations", "Relations"},
                               {"Domains", "Domains, Generators, Exceptions, Dependencies"}};
 
 }  // namespace
+
+THauptformular* Hauptformular = nullptr;
 
 THauptformular::THauptformular(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Hauptformular");
@@ -115,7 +120,7 @@ void THauptformular::OpenModellClick() {
 }
 
 void THauptformular::SqlEditClick() {
-    actions::StatementList lines;
+    db::StatementList lines;
     if (actions::ui::EditSql(lines, this) == actions::kEditSqlCancel) return;
     try {
         app::TIbMasterDM& dm = *app::IbMasterDM;

@@ -55,4 +55,7 @@ private:
     RelationsPage* relationsPage_;
 };
 
+// Global reference to the main window; null while no main window exists (set by the start-up).
+extern THauptformular* Hauptformular;
+
 }  // namespace app::ui

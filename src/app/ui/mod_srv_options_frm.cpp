@@ -11,12 +11,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
-#include "app/ui/dialog_parts.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/dialog_parts.h"
+#include "catalog/ui/message_boxes.h"
 
 namespace app::ui {
+
+using catalog::ui::q;
+using catalog::ui::showMessage;
+using catalog::ui::makeButton;
+using catalog::ui::buttonRow;
+using catalog::ui::protocolButtons;
+using catalog::ui::kDatabaseFileFilter;
 
 TModSrvOptionsFrm::TModSrvOptionsFrm(QWidget* parent) : QDialog(parent) {
     setObjectName("ModSrvOptionsFrm");

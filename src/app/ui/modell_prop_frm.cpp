@@ -13,16 +13,25 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/ib_master_dm.h"
 #include "app/model_login.h"
-#include "app/ui/dialog_parts.h"
+#include "catalog/ui/dialog_parts.h"
 #include "app/ui/frm_user_admin.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/message_boxes.h"
 #include "catalog/ui/data_set_subscription.h"
 #include "catalog/ui/field_binding.h"
 
 namespace app::ui {
+
+using catalog::ui::showError;
+using catalog::ui::showMessage;
+using catalog::ui::askYesNo;
+using catalog::ui::makeButton;
+using catalog::ui::buttonRow;
+using catalog::ui::protocolButtons;
+using catalog::ui::kDatabaseFileFilter;
+using catalog::ui::kBackupFileFilter;
 
 using catalog::ui::Access;
 

@@ -13,13 +13,15 @@
 #include <QRadioButton>
 
 #include "app/ui/hauptformular.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/message_boxes.h"
 #include "catalog/ui/data_set_grid.h"
 #include "catalog/ui/field_binding.h"
 #include "catalog/ui/locate_edit.h"
 #include "db/data_set.h"
 
 namespace app::ui {
+
+using catalog::ui::q;
 
 int intOf(const db::Value& v) { return v.isNull() ? -1 : static_cast<int>(v.asInt()); }
 

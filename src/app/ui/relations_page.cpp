@@ -16,12 +16,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/navigation.h"
 #include "app/ui/edit_data_frm.h"
 #include "app/ui/frm_expand_memo.h"
 #include "app/ui/hauptformular.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/message_boxes.h"
 #include "app/ui/page_parts.h"
 #include "catalog/code_tables.h"
 #include "catalog/dependencies_dm.h"
@@ -32,6 +32,9 @@
 #include "db/data_set.h"
 
 namespace app::ui {
+
+using catalog::ui::q;
+using catalog::ui::showError;
 
 namespace codes = catalog::codes;
 using app::JumpTarget;

@@ -8,16 +8,23 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/application.h"
+#include "app/data_modules.h"
 #include "app/change_log.h"
 #include "app/ib_master_dm.h"
-#include "app/ui/dialog_parts.h"
+#include "catalog/ui/dialog_parts.h"
 #include "app/ui/frm_expand_memo.h"
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/message_boxes.h"
 #include "catalog/ui/data_set_grid.h"
 #include "db/data_set.h"
 
 namespace app::ui {
+
+using catalog::ui::q;
+using catalog::ui::showError;
+using catalog::ui::showMessage;
+using catalog::ui::askYesNo;
+using catalog::ui::makeButton;
+using catalog::ui::buttonRow;
 
 TUndoFormular::TUndoFormular(QWidget* parent) : QDialog(parent) {
     setObjectName("UndoFormular");

@@ -11,7 +11,7 @@ class QToolButton;
 
 namespace db { class DataSet; }
 
-namespace app::ui {
+namespace catalog::ui {
 
 class DataSetNavigator : public QWidget {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
     std::map<Button, QToolButton*> buttons_;
 };
 
-}  // namespace app::ui
+}  // namespace catalog::ui

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace app::ui {
+namespace catalog::ui {
 
 QString q(const std::string& text);
 // Shows an error of the data access layer (or any other failure) as the server gave it.
@@ -16,4 +16,4 @@ bool askYesNo(QWidget* parent, const std::string& text);
 // The same question with a warning sign.
 bool askYesNo(QWidget* parent, const std::string& text, bool warning);
 
-}  // namespace app::ui
+}  // namespace catalog::ui

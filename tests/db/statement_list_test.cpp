@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "actions/script_splitter.h"
-#include "actions/statement_list.h"
+#include "db/script_splitter.h"
+#include "db/statement_list.h"
 #include "db/error.h"
 
-using actions::ScriptPosition;
-using actions::ScriptStatement;
-using actions::StatementKind;
-using actions::StatementList;
+using db::ScriptPosition;
+using db::ScriptStatement;
+using db::StatementKind;
+using db::StatementList;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(ProcessStringList, CutsEntriesAtEveryLineBreak) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(actions::ProcessStringList(c.entries), c.lines);
+        EXPECT_EQ(db::ProcessStringList(c.entries), c.lines);
         EXPECT_EQ(StatementList(c.entries).lines(), c.lines);
     }
 }
@@ -215,7 +215,7 @@ const SplitCase kSplitCases[] = {
 TEST(ScriptSplitter, CutsScriptsIntoStatements) {
     for (const auto& c : kSplitCases) {
         SCOPED_TRACE(c.name);
-        const auto got = actions::splitScript(c.script);
+        const auto got = db::splitScript(c.script);
         ASSERT_EQ(got.size(), c.statements.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE(c.statements[i].text);
@@ -225,8 +225,8 @@ TEST(ScriptSplitter, CutsScriptsIntoStatements) {
             EXPECT_EQ(got[i].dialect, c.statements[i].dialect);
         }
         // A statement list of the same lines, and the same text with CR LF, split alike.
-        const auto fromList = actions::splitScript(StatementList::fromText(c.script));
-        const auto fromCrLf = actions::splitScript(StatementList::fromText(c.script).text());
+        const auto fromList = db::splitScript(StatementList::fromText(c.script));
+        const auto fromCrLf = db::splitScript(StatementList::fromText(c.script).text());
         ASSERT_EQ(fromList.size(), got.size());
         ASSERT_EQ(fromCrLf.size(), got.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
@@ -238,7 +238,7 @@ TEST(ScriptSplitter, CutsScriptsIntoStatements) {
 }
 
 TEST(ScriptSplitter, SetTermNamesTheTerminatorThatFollows) {
-    const auto got = actions::splitScript("SELECT 1 FROM R;\nSET TERM !! ;\nSELECT 2 FROM R !!\nSET TERM ; !!\n");
+    const auto got = db::splitScript("SELECT 1 FROM R;\nSET TERM !! ;\nSELECT 2 FROM R !!\nSET TERM ; !!\n");
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].terminator, ";");
     EXPECT_EQ(got[1].terminator, "!!");
@@ -255,10 +255,10 @@ TEST(ScriptSplitter, RefusesClientCommandsItCannotFollow) {
     };
     for (const char* s : scripts) {
         SCOPED_TRACE(s);
-        EXPECT_THROW(actions::splitScript(s), db::Error);
+        EXPECT_THROW(db::splitScript(s), db::Error);
     }
     try {
-        actions::splitScript("DROP TABLE A;\n\nSET SQL DIALECT 4;");
+        db::splitScript("DROP TABLE A;\n\nSET SQL DIALECT 4;");
         ADD_FAILURE() << "no db::Error";
     } catch (const db::Error& e) {
         EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
@@ -270,7 +270,7 @@ TEST(ScriptSplitter, RefusesClientCommandsItCannotFollow) {
 // names the same character in the script.
 TEST(ScriptSplitter, ServerPositionsMapBackOntoTheScript) {
     const std::string script = "DROP TABLE A; SELECT X -- what\n  FRM R;\n\n  /* c */ ALTER TABLE R\n\tADD Y INTEGR;";
-    const auto st = actions::splitScript(script);
+    const auto st = db::splitScript(script);
     ASSERT_EQ(st.size(), 3u);
     const auto lines = StatementList::fromText(script);
     auto inScript = [&](ScriptPosition p, std::size_t n) { return lines[p.line - 1].substr(p.column - 1, n); };
@@ -294,7 +294,7 @@ TEST(ScriptSplitter, ServerPositionsMapBackOntoTheScript) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token);
-        const auto p = actions::scriptPosition(st[c.statement], c.line, c.column);
+        const auto p = db::scriptPosition(st[c.statement], c.line, c.column);
         EXPECT_EQ(p, c.script);
         EXPECT_EQ(inText(st[c.statement], c.line, c.column, c.token.size()), c.token);
         EXPECT_EQ(inScript(p, c.token.size()), c.token);
@@ -327,7 +327,7 @@ TEST(ScriptSplitter, EmployeeScript) {
     if (!std::filesystem::exists(kEmployeeScript)) GTEST_SKIP() << kEmployeeScript << " is missing";
     const std::string script = readGzip(kEmployeeScript);
     ASSERT_GT(script.size(), 50000u);
-    const auto st = actions::splitScript(script);
+    const auto st = db::splitScript(script);
 
     auto count = [&](StatementKind kind, const std::string& prefix = {}) {
         return std::count_if(st.begin(), st.end(), [&](const ScriptStatement& s) {

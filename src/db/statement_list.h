@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace actions {
+namespace db {
 
 // Normalises a list whose entries may hold line breaks into lines that hold none. An empty entry
 // gives one empty line. Any other entry is cut at every CR LF, lone CR and lone LF; a break at the
@@ -50,4 +50,4 @@ private:
     std::vector<std::string> lines_;
 };
 
-}  // namespace actions
+}  // namespace db

@@ -1,8 +1,8 @@
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/message_boxes.h"
 
 #include <QMessageBox>
 
-namespace app::ui {
+namespace catalog::ui {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -27,4 +27,4 @@ bool askYesNo(QWidget* parent, const std::string& text, bool warning) {
     return box.exec() == QMessageBox::Yes;
 }
 
-}  // namespace app::ui
+}  // namespace catalog::ui

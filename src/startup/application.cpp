@@ -1,6 +1,7 @@
-#include "app/application.h"
+#include "startup/application.h"
 
 #include "app/ib_master_dm.h"
+#include "backup/backup_tool.h"
 #include "catalog/constraints_dm.h"
 #include "catalog/dependencies_dm.h"
 #include "catalog/functions_dm.h"
@@ -16,22 +17,12 @@
 #include "querybuilder/querys_dm.h"
 #include "snippets/macros_dm.h"
 
-namespace app {
+namespace startup {
 
-TIbMasterDM* IbMasterDM = nullptr;
-catalog::TRelationsDM* RelationsDM = nullptr;
-designer::TVirtualDataDM* VirtualDataDM = nullptr;
-catalog::TViewsDM* ViewsDM = nullptr;
-catalog::TFunctionsDM* FunctionsDM = nullptr;
-catalog::TTriggerDM* TriggerDM = nullptr;
-catalog::TProceduresDM* ProceduresDM = nullptr;
-catalog::TIndexesDM* IndexesDM = nullptr;
-catalog::TConstraintsDM* ConstraintsDM = nullptr;
-catalog::TMixedDM* MixedDM = nullptr;
-catalog::TUserDataDM* UserDataDM = nullptr;
-catalog::TDependenciesDM* DependenciesDM = nullptr;
-snippets::TMacrosDM* MacrosDM = nullptr;
-querybuilder::TQuerysDM* QuerysDM = nullptr;
+using namespace app;
+using designer::VirtualDataDM;
+using snippets::MacrosDM;
+using querybuilder::QuerysDM;
 
 namespace {
 
@@ -48,9 +39,11 @@ Application::Application() {
     if (IbMasterDM) throw db::Error("Only one Kestrel application can exist at a time");
     // All data sets are closed when created; nothing connects before the login.
     TIbMasterDM* master = create(ibMaster_, IbMasterDM);
+    master->BackupToolFound = [](const std::string& dir) { return !backup::FindBackupTool(dir).empty(); };
     db::Connection& catalogDb = master->DefaultDatabase;
     create(relations_, RelationsDM, catalogDb);
     create(virtualData_, VirtualDataDM);
+    VirtualDataDM->SetDatabaseDialect([&catalogDb] { return catalogDb.dialect(); });
     create(views_, ViewsDM, catalogDb);
     create(functions_, FunctionsDM, catalogDb);
     create(trigger_, TriggerDM, catalogDb);
@@ -85,4 +78,4 @@ Application::~Application() {
     ibMaster_.reset(); IbMasterDM = nullptr;
 }
 
-}  // namespace app
+}  // namespace startup

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/statement_list.h"
+#include "db/statement_list.h"
 
-namespace actions {
+namespace db {
 
 enum class StatementKind {
     Sql,            // sent to the server
@@ -64,4 +64,4 @@ std::vector<ScriptStatement> splitScript(std::string_view scriptText);
 // column C", both counted from 1).
 ScriptPosition scriptPosition(const ScriptStatement& statement, int line, int column);
 
-}  // namespace actions
+}  // namespace db

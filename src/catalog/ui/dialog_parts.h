@@ -10,7 +10,7 @@ class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
-namespace app::ui {
+namespace catalog::ui {
 
 // A push button with its component name; Enter does not press it unless it is made the default.
 QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent);
@@ -26,4 +26,4 @@ QButtonGroup* protocolButtons(QGroupBox* box, bool horizontal);
 extern const QString kDatabaseFileFilter;
 extern const QString kBackupFileFilter;
 
-}  // namespace app::ui
+}  // namespace catalog::ui

@@ -1,10 +1,15 @@
 #pragma once
-// The singletons of a run, created once in a fixed order and reached through one global reference
-// each. The references are non-owning pointers into an Application, so that a test can build a
-// fresh one over a fresh database; the main window (the last singleton) is created by the window
-// layer right after the Application.
+// The composition root: the singletons of a run, created once in a fixed order and reached through
+// one global reference each (app/data_modules.h for the central and catalog modules, the designer's,
+// snippets' and query builder's own headers for theirs). The references are non-owning pointers into
+// an Application, so that a test can build a fresh one over a fresh database; the main window (the
+// last singleton) is created by the window layer right after the Application. Only this folder
+// knows every data module; the modules themselves get what they need as arguments.
 #include <memory>
 
+#include "app/data_modules.h"
+
+namespace app { class TIbMasterDM; }
 namespace catalog {
 class TRelationsDM;
 class TViewsDM;
@@ -21,25 +26,7 @@ namespace designer { class TVirtualDataDM; }
 namespace snippets { class TMacrosDM; }
 namespace querybuilder { class TQuerysDM; }
 
-namespace app {
-
-class TIbMasterDM;
-
-// Global references; null while no Application exists.
-extern TIbMasterDM* IbMasterDM;
-extern catalog::TRelationsDM* RelationsDM;
-extern designer::TVirtualDataDM* VirtualDataDM;
-extern catalog::TViewsDM* ViewsDM;
-extern catalog::TFunctionsDM* FunctionsDM;
-extern catalog::TTriggerDM* TriggerDM;
-extern catalog::TProceduresDM* ProceduresDM;
-extern catalog::TIndexesDM* IndexesDM;
-extern catalog::TConstraintsDM* ConstraintsDM;
-extern catalog::TMixedDM* MixedDM;
-extern catalog::TUserDataDM* UserDataDM;
-extern catalog::TDependenciesDM* DependenciesDM;
-extern snippets::TMacrosDM* MacrosDM;
-extern querybuilder::TQuerysDM* QuerysDM;
+namespace startup {
 
 class Application {
 public:
@@ -52,7 +39,7 @@ public:
 
 private:
     // Declared in creation order; destroyed in reverse.
-    std::unique_ptr<TIbMasterDM> ibMaster_;
+    std::unique_ptr<app::TIbMasterDM> ibMaster_;
     std::unique_ptr<catalog::TRelationsDM> relations_;
     std::unique_ptr<designer::TVirtualDataDM> virtualData_;
     std::unique_ptr<catalog::TViewsDM> views_;
@@ -68,4 +55,4 @@ private:
     std::unique_ptr<querybuilder::TQuerysDM> querys_;
 };
 
-}  // namespace app
+}  // namespace startup

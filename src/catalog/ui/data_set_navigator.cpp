@@ -1,12 +1,12 @@
-#include "app/ui/data_set_navigator.h"
+#include "catalog/ui/data_set_navigator.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "app/ui/message_boxes.h"
+#include "catalog/ui/message_boxes.h"
 #include "db/data_set.h"
 
-namespace app::ui {
+namespace catalog::ui {
 
 DataSetNavigator::DataSetNavigator(db::DataSet& dataSet, QWidget* parent)
     : DataSetNavigator([this, &dataSet](Button b) { run(dataSet, b); }, parent) {}
@@ -60,4 +60,4 @@ void DataSetNavigator::run(db::DataSet& dataSet, Button b) {
     }
 }
 
-}  // namespace app::ui
+}  // namespace catalog::ui

@@ -1,4 +1,4 @@
-#include "actions/script_splitter.h"
+#include "db/script_splitter.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "db/error.h"
 
-namespace actions {
+namespace db {
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
@@ -210,4 +210,4 @@ ScriptPosition scriptPosition(const ScriptStatement& statement, int line, int co
     return {statement.position.line + line - 1, column};
 }
 
-}  // namespace actions
+}  // namespace db

@@ -1,4 +1,4 @@
-#include "app/ui/dialog_parts.h"
+#include "catalog/ui/dialog_parts.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -10,7 +10,7 @@
 
 #include "db/connection.h"
 
-namespace app::ui {
+namespace catalog::ui {
 
 const QString kDatabaseFileFilter = "Interbase Database (*.gdb);;Firebird Database (*.fdb);;All files (*)";
 const QString kBackupFileFilter = "Interbase Backup (*.gbk);;All files (*)";
@@ -41,4 +41,4 @@ QButtonGroup* protocolButtons(QGroupBox* box, bool horizontal) {
     return group;
 }
 
-}  // namespace app::ui
+}  // namespace catalog::ui

@@ -1,6 +1,6 @@
-#include "actions/statement_list.h"
+#include "db/statement_list.h"
 
-namespace actions {
+namespace db {
 namespace {
 
 // The lines of one entry, appended to out.
@@ -59,4 +59,4 @@ std::string StatementList::text() const {
     return out;
 }
 
-}  // namespace actions
+}  // namespace db

@@ -1,0 +1,7 @@
+#include "snippets/macros_dm.h"
+
+namespace snippets {
+
+TMacrosDM* MacrosDM = nullptr;
+
+}  // namespace snippets
