@@ -31,7 +31,8 @@ int leadingInt(std::string_view text) {
     return any ? value : 0;
 }
 
-// Steps 3 to 7: split, start the transaction, run every statement, end the transaction.
+// The script itself, on the connected script connection: split it, start the transaction, run every
+// statement, and commit (or roll back for a check or on failure). 0 on success, -1 on failure.
 int runScript(TIbMasterDM& dm, const db::StatementList& lines, bool checkOnly) {
     db::Connection& connection = dm.ScriptConnection;
     db::Transaction& transaction = dm.ScriptTransaction;

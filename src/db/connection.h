@@ -39,7 +39,7 @@ public:
     // There is no login prompt here; the flag is kept for callers that ask.
     bool readOnlyLoginPrompt = false;
 
-    // Hooks, called on the connection's own thread.
+    // Hooks, called synchronously by connect() and disconnect(), on the caller's thread.
     std::function<void(Connection&)> beforeConnect;
     std::function<void(Connection&)> afterConnect;
     std::function<void(Connection&)> beforeDisconnect;

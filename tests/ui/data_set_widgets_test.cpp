@@ -89,20 +89,6 @@ std::unique_ptr<db::DataSet> departments(db::Connection& conn) {
     return ds;
 }
 
-// Collects what Qt's model tester complains about.
-class ModelTestLog {
-public:
-    ModelTestLog() { previous_ = qInstallMessageHandler(&ModelTestLog::handle); }
-    ~ModelTestLog() { qInstallMessageHandler(previous_); }
-    static inline QStringList failures;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type != QtDebugMsg && QLatin1String(context.category) == QLatin1String("qt.modeltest")) failures << message;
-    }
-    QtMessageHandler previous_;
-};
-
 class DataSetWidgets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -189,8 +175,7 @@ TEST_F(DataSetWidgets, ModelShowsChosenColumnsWithCaptionsAndDecodedLabels) {
 }
 
 TEST_F(DataSetWidgets, ModelPassesModelTesterAloneAndBehindProxyThroughEveryEvent) {
-    ModelTestLog log;
-    ModelTestLog::failures.clear();
+    uitest::ModelTestLog log;
     const std::vector<GridColumn> deptColumns = {{"DEPT_ID", "Id"}, {"NAME", "Name"}, {"KIND", "Kind", kindLabel}, {"NOTE", "Note"}};
     DataSetModel deptModel(*dept_, deptColumns);
     DataSetModel empModel(*emp_, {{"EMP_ID", "Id"}, {"NAME", "Name"}});
@@ -231,7 +216,7 @@ TEST_F(DataSetWidgets, ModelPassesModelTesterAloneAndBehindProxyThroughEveryEven
     emp_->open();
     EXPECT_EQ(empModel.rowCount(), 3);
 
-    EXPECT_TRUE(ModelTestLog::failures.isEmpty()) << ModelTestLog::failures.join("\n").toStdString();
+    EXPECT_TRUE(log.failures.isEmpty()) << log.failures.join("\n").toStdString();
 }
 
 TEST_F(DataSetWidgets, GridSelectionFollowsTheDataSet) {

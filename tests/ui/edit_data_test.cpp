@@ -307,12 +307,8 @@ TEST_F(EditDataWindow, TheRelationsPageOpensItOnTheCurrentRelation) {
 
 TEST_F(EditDataWindow, TheModelKeepsItsViewsRightThroughEveryChange) {
     QStringList failures;
-    static QStringList* sink = nullptr;
-    sink = &failures;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type != QtDebugMsg && QLatin1String(context.category) == QLatin1String("qt.modeltest")) *sink << message;
-    });
     {
+        uitest::ModelTestLog log;
         // Qt's tester asks for more rows from inside its own change checks, which no view does: it
         // watches a relation read to its end, and the rows read in chunks are checked below.
         db::RowCursor rows(app::IbMasterDM->DefaultDatabase, "ITEMS");
@@ -345,8 +341,8 @@ TEST_F(EditDataWindow, TheModelKeepsItsViewsRightThroughEveryChange) {
         rows.close();
         EXPECT_EQ(model.rowCount(), 0);
         EXPECT_EQ(model.columnCount(), 0);
+        failures = log.failures;
     }
-    qInstallMessageHandler(previous);
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 
     // Rows read in chunks are announced as rows added at the end, after those already shown.

@@ -31,6 +31,7 @@
 #include "catalog/dependencies_dm.h"
 #include "catalog/relations_dm.h"
 #include "catalog/ui/data_set_grid.h"
+#include "db/statement.h"
 #include "support/test_db.h"
 #include "ui/ui_test_support.h"
 
@@ -354,7 +355,16 @@ TEST_F(LoginWindow, MainWindowPagesAndTheRelationsPageFollowTheRelation) {
     rel.Relations.next();
     EXPECT_EQ(text("RelationNameEdit"), "EMPLOYEE_PROJECT");
     EXPECT_EQ(rows("RelationFieldsGrid"), 2);
-    EXPECT_GE(rows("DependenciesGrid"), 0);
+    // The dependency list holds what the server lists for the relation (EMPLOYEE's procedures use it).
+    db::Statement dependents(app::IbMasterDM->DefaultDatabase,
+                             "SELECT COUNT(*) FROM RDB$DEPENDENCIES WHERE RDB$DEPENDED_ON_TYPE = 0 AND "
+                             "RDB$DEPENDED_ON_NAME = 'EMPLOYEE_PROJECT'");
+    dependents.open();
+    ASSERT_TRUE(dependents.fetch());
+    const auto expectedDependents = static_cast<int>(dependents.value(0).asInt());
+    dependents.close();
+    EXPECT_GT(expectedDependents, 0);
+    EXPECT_EQ(rows("DependenciesGrid"), expectedDependents);
 
     // "Open / Create Model" shows the login again and reopens the catalog after OK.
     int shown = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for window tests: a QApplication, and answering modal windows as a user would.
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QStringList>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -83,6 +85,30 @@ public:
 private:
     QTimer timer_;
     std::vector<std::string> errors_;
+};
+
+// Collects what Qt's model tester (QAbstractItemModelTester in Warning mode) complains about
+// while it lives, and puts the earlier message handler back however the scope ends, a failing
+// assertion included.
+class ModelTestLog {
+public:
+    ModelTestLog() : previous_(qInstallMessageHandler(&ModelTestLog::handle)) { current_ = this; }
+    ~ModelTestLog() {
+        current_ = nullptr;
+        qInstallMessageHandler(previous_);
+    }
+    ModelTestLog(const ModelTestLog&) = delete;
+    ModelTestLog& operator=(const ModelTestLog&) = delete;
+
+    QStringList failures;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (current_ && type != QtDebugMsg && QLatin1String(context.category) == QLatin1String("qt.modeltest"))
+            current_->failures << message;
+    }
+    static inline ModelTestLog* current_ = nullptr;
+    QtMessageHandler previous_;
 };
 
 }  // namespace uitest
