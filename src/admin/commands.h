@@ -1,9 +1,12 @@
 #pragma once
-// The commands of kestrel-admin, Kestrel's command-line companion for headless work.
+// The commands of kestrel-admin, Kestrel's command-line companion for headless work. Main reads
+// the command line (command_line.h) and calls them; each group lives in a file of its own:
+// repository_commands.cpp, catalog_commands.cpp, script_commands.cpp.
 #include <iosfwd>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "admin/connect.h"
 
 namespace catalog { class TRelationsDM; }
 
@@ -13,20 +16,6 @@ namespace admin {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the database or the file system refused
 inline constexpr int kExitUsage = 2;    // the command line was wrong
-
-// A wrong command line; main prints its text and the usage, and exits with kExitUsage.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The login of the commands' connections: the user from the command line, else ISC_USER, else
-// SYSDBA; the password from ISC_PASSWORD only (never from the command line).
-struct Credentials {
-    std::string user;
-    std::string password;
-};
-Credentials EnvironmentCredentials(const std::string& userOption = {});
 
 const std::string& UsageText();
 
@@ -52,6 +41,11 @@ void PrintCatalog(catalog::TRelationsDM& relations, int dialect, std::ostream& o
 
 // Connects to dbPath and prints its catalog. Throws db::Error.
 void Catalog(const std::string& dbPath, const Credentials& login, std::ostream& out);
+
+// Prints the objects of one catalog page (views, functions, indices, procedures, triggers,
+// constraints, users, domains, generators, exceptions, dependencies), one line each. An unknown
+// page is a UsageError, raised before connecting. Throws db::Error.
+void CatalogPage(const std::string& dbPath, const std::string& page, const Credentials& login, std::ostream& out);
 
 // Connects to dbPath and prints the script that re-creates its metadata (reverse::ExtractDdl).
 // Nothing is printed when the catalog cannot be read. Throws db::Error.

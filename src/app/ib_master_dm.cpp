@@ -68,6 +68,10 @@ const std::vector<std::string> TIbMasterDM::kModellVerticesSql = {
     "WHERE ( MODELLID=:MODELLID           ) AND",
     "      ( SUBMODELLNAME=:SUBMODELLNAME )    "};
 
+const std::string TIbMasterDM::kModelIdsByNameSql =
+    "SELECT MODELLID FROM TIBMODELL WHERE MODELLNAME = :NAME ORDER BY MODELLID";
+const std::string TIbMasterDM::kAnyModelUserSql = "SELECT FIRST 1 USRNAME FROM MODELLUSER WHERE MODELLID = :ID";
+
 namespace {
 
 void defineRepositorySet(db::DataSet& ds, const std::vector<std::string>& sql, db::DataSet* master,
@@ -280,6 +284,23 @@ int TIbMasterDM::GetRevision(int version) {
     const db::Value v = st.fetch() ? st.value(0) : db::Value();
     st.close();
     return v.isNull() ? 0 : static_cast<int>(v.asInt());
+}
+
+std::vector<long long> TIbMasterDM::ModelIdsNamed(const std::string& name) {
+    db::Statement byName(IBModellConnection, kModelIdsByNameSql, &IbModellTransaction);
+    byName.setParameter("NAME", name);
+    byName.open();
+    std::vector<long long> ids;
+    while (byName.fetch()) ids.push_back(byName.value(0).asInt());
+    return ids;
+}
+
+std::optional<std::string> TIbMasterDM::AnyModelUser(long long modelId) {
+    db::Statement user(IBModellConnection, kAnyModelUserSql, &IbModellTransaction);
+    user.setParameter("ID", modelId);
+    user.open();
+    if (!user.fetch()) return std::nullopt;
+    return user.value(0).asString();
 }
 
 void TIbMasterDM::Reconnect(const std::function<void()>& work) {

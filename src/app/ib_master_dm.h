@@ -76,6 +76,11 @@ public:
     // The highest revision of the given version of the current model (0 when it has none).
     int GetRevision(int version);
 
+    // The ids of the models named name, in id order (several models may share a name).
+    std::vector<long long> ModelIdsNamed(const std::string& name);
+    // A user of the model with that id; none when the model has no user (or does not exist).
+    std::optional<std::string> AnyModelUser(long long modelId);
+
     // Appends one record to the current model's change log (its model id, version and revision are
     // the model row's), committed at once. Throws db::Error when the row cannot be posted.
     void NewDBAction(int action, const std::string& object, const std::string& subObject, const std::string& oldSql,
@@ -142,6 +147,8 @@ public:
     static const std::vector<std::string> kSubmodellSql;
     static const std::vector<std::string> kModellEdgesSql;
     static const std::vector<std::string> kModellVerticesSql;
+    static const std::string kModelIdsByNameSql;
+    static const std::string kAnyModelUserSql;
 
 private:
     std::vector<db::DataSet*> modelDataSets();
