@@ -12,7 +12,6 @@
 #include <set>
 #include <sstream>
 
-#include "catalog/field_type_text.h"
 #include "actions/statement_list.h"
 #include "app/application.h"
 #include "app/change_log.h"
