@@ -79,6 +79,20 @@ std::string trimmed(std::string_view s) {
     return b < e ? std::string(b, e) : std::string();
 }
 
+// The six type columns from first on: RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE, RDB$FIELD_LENGTH,
+// RDB$CHARACTER_LENGTH, RDB$FIELD_PRECISION, RDB$FIELD_SCALE; then the character set's column.
+codes::FieldTypeInfo typeColumns(const Rows& r, int first, int charSetColumn) {
+    codes::FieldTypeInfo t;
+    t.type = r.number(first);
+    t.subType = r.number(first + 1);
+    t.length = r.number(first + 2);
+    t.characterLength = r.number(first + 3);
+    t.precision = r.number(first + 4);
+    t.scale = r.number(first + 5);
+    t.charSetId = r.number(charSetColumn, -1);
+    return t;
+}
+
 template <class T>
 void sortByName(std::vector<T>& list) {
     std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.name < b.name; });
@@ -142,14 +156,8 @@ private:
         while (r.next()) {
             Snapshot::Field f;
             f.name = r.text(0);
-            f.type.type = r.number(1);
-            f.type.subType = r.number(2);
-            f.type.length = r.number(3);
-            f.type.characterLength = r.number(4);
-            f.type.precision = r.number(5);
-            f.type.scale = r.number(6);
+            f.type = typeColumns(r, 1, 8);
             f.type.segmentLength = r.number(7);
-            f.type.charSetId = r.number(8, -1);
             f.collationId = r.number(9, -1);
             f.notNull = r.number(10) == 1;
             f.defaultSource = trimmed(r.text(11));
@@ -404,13 +412,7 @@ private:
                 Snapshot::UdfArgument u;
                 u.position = a.number(2);
                 u.mechanism = a.number(12);
-                u.type.type = a.number(13);
-                u.type.subType = a.number(14);
-                u.type.length = a.number(15);
-                u.type.characterLength = a.number(16);
-                u.type.precision = a.number(17);
-                u.type.scale = a.number(18);
-                u.type.charSetId = a.number(19, -1);
+                u.type = typeColumns(a, 13, 19);
                 f.udfArguments.push_back(std::move(u));
                 continue;
             }

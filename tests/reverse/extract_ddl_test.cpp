@@ -96,6 +96,20 @@ size_t lineIndex(const std::vector<std::string>& ls, const std::string& line) {
     return it == ls.end() ? std::string::npos : static_cast<size_t>(it - ls.begin());
 }
 
+// The two ways a script runs into a database: isql, and the executor as run-script runs it.
+struct Runner {
+    const char* name;
+    std::function<void(const std::string&, const std::string&)> run;
+};
+
+const std::vector<Runner>& runners() {
+    static const std::vector<Runner> list = {
+        {"isql", [](const std::string& db, const std::string& s) { runIsql(db, s); }},
+        {"executor", [](const std::string& db, const std::string& s) { runThroughCompile(db, s); }},
+    };
+    return list;
+}
+
 struct Source {
     std::string name;
     int dialect;
@@ -135,15 +149,7 @@ TEST_P(ExtractDdlRoundTrip, TheScriptRecreatesTheDatabaseThroughIsqlAndTheExecut
     const std::string script = extract(original);
     ASSERT_EQ(lines(script).front(), "SET SQL DIALECT " + std::to_string(source.dialect) + ";");
 
-    struct Runner {
-        const char* name;
-        std::function<void(const std::string&, const std::string&)> run;
-    };
-    const Runner runners[] = {
-        {"isql", [](const std::string& db, const std::string& s) { runIsql(db, s); }},
-        {"executor", [](const std::string& db, const std::string& s) { runThroughCompile(db, s); }},
-    };
-    for (const auto& runner : runners) {
+    for (const auto& runner : runners()) {
         SCOPED_TRACE(runner.name);
         const std::string copy = dir.file(std::string(runner.name) + ".fdb");
         createDatabase(copy, source.dialect);
@@ -513,15 +519,7 @@ TEST(WriteDdl, HostileNamesAndTextsComeBackAsTheyWere) {
     std::sort(expected.begin(), expected.end());
 
     TempDir dir;
-    struct Runner {
-        const char* name;
-        std::function<void(const std::string&, const std::string&)> run;
-    };
-    const Runner runners[] = {
-        {"isql", [](const std::string& db, const std::string& s) { runIsql(db, s); }},
-        {"executor", [](const std::string& db, const std::string& s) { runThroughCompile(db, s); }},
-    };
-    for (const auto& runner : runners) {
+    for (const auto& runner : runners()) {
         SCOPED_TRACE(runner.name);
         const std::string copy = dir.file(std::string(runner.name) + ".fdb");
         createDatabase(copy, 3);
