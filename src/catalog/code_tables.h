@@ -2,8 +2,8 @@
 // The one place where the codes of the system tables are decoded: field types and sub-types (with
 // the SQL type text of an RDB$FIELDS row), trigger types, object types, privileges, constraint
 // types, referential rules, argument mechanisms, parameter directions, and the names the server
-// makes up. Windows, reports, statement builders and the reverse engineering all ask here; nothing
-// else spells a catalog code as a bare number.
+// makes up. Windows, reports, statement builders and the reverse engineering all ask here rather
+// than decode a code of their own.
 //
 // A code that a table does not know shows itself (its number, its letter) rather than nothing,
 // except where a label's place says otherwise below.
