@@ -12,7 +12,7 @@
 #include "catalog/code_tables.h"
 #include "catalog/constraints_dm.h"
 #include "catalog/dependencies_dm.h"
-#include "catalog/field_type_text.h"
+#include "catalog/field_type_row.h"
 #include "catalog/functions_dm.h"
 #include "catalog/indexes_dm.h"
 #include "catalog/mixed_dm.h"
@@ -29,8 +29,6 @@ namespace admin {
 namespace {
 
 int intOf(const db::Value& v) { return v.isNull() ? 0 : static_cast<int>(v.asInt()); }
-
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Source text on one line: runs of white space become one blank.
 std::string oneLine(const std::string& text) {
@@ -64,19 +62,13 @@ TextTable fieldTable(catalog::TRelationsDM& dm, int dialect) {
     db::DataSet& rf = dm.RelationFields;
     db::DataSet& f = dm.Fields;
     for (rf.first(); !rf.eof(); rf.next()) {
-        catalog::codes::FieldTypeInfo info;
-        info.type = intOf(f.value("RDB$FIELD_TYPE"));
-        info.subType = intOf(f.value("RDB$FIELD_SUB_TYPE"));
-        info.length = intOf(f.value("RDB$FIELD_LENGTH"));
-        info.characterLength = intOf(f.value("RDB$CHARACTER_LENGTH"));
-        info.precision = intOf(f.value("RDB$FIELD_PRECISION"));
-        info.scale = intOf(f.value("RDB$FIELD_SCALE"));
+        const catalog::codes::FieldTypeInfo info = catalog::FieldTypeInfoOf(f);
         std::string type = catalog::codes::FieldTypeText(info, dialect);
         if (const int dims = intOf(f.value("RDB$DIMENSIONS")); dims > 0)
             type += " ARRAY (" + std::to_string(dims) + (dims == 1 ? " dimension)" : " dimensions)");
 
         const std::string source = rf.text("RDB$FIELD_SOURCE");
-        const bool userDomain = !source.empty() && !startsWith(source, "RDB$");
+        const bool userDomain = !source.empty() && !catalog::codes::IsServerDomainName(source);
         const bool notNull = intOf(rf.value("RDB$NULL_FLAG")) == 1 || intOf(f.value("RDB$NULL_FLAG")) == 1;
         const std::string computed = oneLine(f.text("RDB$COMPUTED_SOURCE"));
         t.add({rf.text("RDB$FIELD_NAME"), type, userDomain ? "domain " + source : "", notNull ? "NOT NULL" : "",
@@ -102,9 +94,11 @@ TextTable constraintTable(catalog::TRelationsDM& dm) {
             const std::string target = segmentList(dm.RefConstIndexSegment);
             if (!target.empty()) detail += " " + target;
             for (const char* rule : {"RDB$UPDATE_RULE", "RDB$DELETE_RULE"}) {
-                const std::string r = dm.RefConstraints.text(rule);
-                if (!r.empty() && r != "RESTRICT")
-                    detail += std::string(rule == std::string("RDB$UPDATE_RULE") ? " on update " : " on delete ") + r;
+                const std::string stored = dm.RefConstraints.text(rule);
+                const int code = catalog::codes::ReferentialRuleCode(stored);
+                if (stored.empty() || code == catalog::codes::rule::NoAction) continue;
+                detail += std::string(rule == std::string("RDB$UPDATE_RULE") ? " on update " : " on delete ") +
+                          (code < 0 ? stored : catalog::codes::ReferentialRuleText(code));
             }
             row.push_back(detail);
         } else if (type == "CHECK" && !dm.RelConstraintTrigger.isEmpty()) {
@@ -146,17 +140,6 @@ std::string relationKind(const db::DataSet& relations) {
 }
 
 // --- the other catalog pages --------------------------------------------------------------------
-
-catalog::codes::FieldTypeInfo fieldTypeInfo(const db::DataSet& f) {
-    catalog::codes::FieldTypeInfo info;
-    info.type = intOf(f.value("RDB$FIELD_TYPE"));
-    info.subType = intOf(f.value("RDB$FIELD_SUB_TYPE"));
-    info.length = intOf(f.value("RDB$FIELD_LENGTH"));
-    info.characterLength = intOf(f.value("RDB$CHARACTER_LENGTH"));
-    info.precision = intOf(f.value("RDB$FIELD_PRECISION"));
-    info.scale = intOf(f.value("RDB$FIELD_SCALE"));
-    return info;
-}
 
 std::string joined(const std::vector<std::string>& parts, const char* separator = ", ") {
     std::string out;
@@ -227,7 +210,7 @@ TextTable proceduresPage(db::Connection& c, int dialect) {
         std::vector<std::string> in, out;
         for (params.first(); !params.eof(); params.next()) {
             const std::string p = params.text("RDB$PARAMETER_NAME") + " " +
-                                  catalog::codes::FieldTypeText(fieldTypeInfo(dm.ProcedureParamFieldInfo), dialect);
+                                  catalog::codes::FieldTypeText(catalog::FieldTypeInfoOf(dm.ProcedureParamFieldInfo), dialect);
             (intOf(params.value("RDB$PARAMETER_TYPE")) == 0 ? in : out).push_back(p);
         }
         t.add({dm.Procedures.text("RDB$PROCEDURE_NAME"), "(" + joined(in) + ")",
@@ -242,9 +225,7 @@ TextTable triggersPage(db::Connection& c, int) {
     TextTable t;
     db::DataSet& tr = dm.Trigger;
     for (tr.first(); !tr.eof(); tr.next()) {
-        const int type = intOf(tr.value("RDB$TRIGGER_TYPE"));
-        std::string label = catalog::codes::TriggerTypeLabel(type);
-        if (label.empty()) label = "type " + std::to_string(type);
+        const std::string label = catalog::codes::TriggerTypeLabel(tr.value("RDB$TRIGGER_TYPE").asInt());
         std::vector<std::string> flags;
         if (intOf(tr.value("RDB$TRIGGER_INACTIVE")) == 1) flags.push_back("inactive");
         if (intOf(tr.value("RDB$SYSTEM_FLAG")) != 0) flags.push_back("system");
@@ -299,7 +280,7 @@ TextTable domainsPage(db::Connection& c, int dialect) {
     for (d.first(); !d.eof(); d.next()) {
         const std::string check = oneLine(d.text("RDB$VALIDATION_SOURCE"));
         const std::string deflt = oneLine(d.text("RDB$DEFAULT_SOURCE"));
-        t.add({d.text("RDB$FIELD_NAME"), catalog::codes::FieldTypeText(fieldTypeInfo(d), dialect),
+        t.add({d.text("RDB$FIELD_NAME"), catalog::codes::FieldTypeText(catalog::FieldTypeInfoOf(d), dialect),
                intOf(d.value("RDB$NULL_FLAG")) == 1 ? "NOT NULL" : "", deflt, check});
     }
     return t;

@@ -1,5 +1,6 @@
 #include "designer/virtual_data_dm.h"
 
+#include "catalog/code_tables.h"
 #include "db/error.h"
 #include "db/sql_names.h"
 #include "designer/designer_dialogs.h"
@@ -467,17 +468,11 @@ void TVirtualDataDM::GenerateFkIndexSql(std::vector<std::string>& list, std::str
         if (child.empty() || parent.empty()) continue;
         std::string line = "        " + std::string(" constraint ") + Name(key) + " foreign key " + " " + "(" + child +
                            ")" + " references " + Name(FKeyProps.value(r, parentField)) + " " + "(" + parent + ")";
-        switch (FKeyProps.value(r, updateField).asInt()) {
-            case 1: line += " ON UPDATE CASCADE "; break;
-            case 2: line += " ON UPDATE SET DEFAULT "; break;
-            case 3: line += " ON UPDATE SET NULL "; break;
-            default: break;
-        }
-        switch (FKeyProps.value(r, deleteField).asInt()) {
-            case 1: line += " ON DELETE CASCADE "; break;
-            case 2: line += " ON DELETE SET DEFAULT "; break;
-            case 3: line += " ON DELETE SET NULL "; break;
-            default: break;
+        // NO ACTION is the server's default and is not written; nor is a code that names no rule.
+        for (const auto& [event, field] : {std::pair{" ON UPDATE ", updateField}, std::pair{" ON DELETE ", deleteField}}) {
+            const int rule = static_cast<int>(FKeyProps.value(r, field).asInt());
+            if (rule != catalog::codes::rule::NoAction && !catalog::codes::ReferentialRuleText(rule).empty())
+                line += event + catalog::codes::ReferentialRuleText(rule) + " ";
         }
         list.push_back(line + ";");
     }

@@ -16,9 +16,9 @@ namespace db { class Connection; }
 
 namespace reverse {
 
-// Reads the catalog of the database the connection is attached to (a handful of queries over the
-// system tables, in one snapshot transaction, joined in memory) and returns the script. Throws
-// db::Error.
+// Reads the catalog of the database the connection is attached to (ReadCatalogSnapshot: a handful
+// of queries over the system tables, in one snapshot transaction, joined in memory) and returns the
+// script that WriteDdl writes of it. Throws db::Error.
 std::string ExtractDdl(db::Connection& connection);
 
 }  // namespace reverse

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "app/data_modules.h"
+#include "catalog/code_tables.h"
+#include "catalog/field_type_row.h"
 #include "catalog/mixed_dm.h"
 #include "catalog/relations_dm.h"
 #include "catalog/trigger_dm.h"
@@ -19,6 +21,7 @@
 
 namespace reverse {
 using namespace detail;
+namespace codes = catalog::codes;
 
 namespace {
 
@@ -44,16 +47,8 @@ std::string SegmentList(const db::DataSet& segments, int dialect) {
     return list;
 }
 
-// The model's code of a stored referential rule: CASCADE 1, SET DEFAULT 2, SET NULL 3, else 0.
-int RuleCode(const std::string& rule) {
-    if (rule == "CASCADE") return 1;
-    if (rule == "SET DEFAULT") return 2;
-    if (rule == "SET NULL") return 3;
-    return 0;
-}
-
-// A stored rule as a statement writes it: Firebird stores NO ACTION as RESTRICT.
-std::string RuleText(const std::string& rule) { return rule == "RESTRICT" ? "NO ACTION" : rule; }
+// The model's code of a stored referential rule; NO ACTION for anything unknown.
+int RuleCode(const std::string& rule) { return std::max(codes::ReferentialRuleCode(rule), codes::rule::NoAction); }
 
 void ShowMessage(const std::string& text) {
     if (designer::DesignerDialogs* d = Model().Dialogs()) d->ShowMessage(text);
@@ -70,7 +65,7 @@ void WriteRelationName(const std::string& relation) {
 // " USING [DESCENDING ]INDEX name" for a key whose index the user named otherwise than the
 // constraint, or made descending; empty when the server's default index does.
 std::string UsingIndex(const std::string& constraint, const std::string& index, int dialect) {
-    if (index.empty() || IsGeneratedName(index)) return {};
+    if (index.empty() || codes::IsServerIndexName(index)) return {};
     const db::DataSet& indexes = Rel().RelationIndexes;
     bool descending = false;
     for (size_t i = 0; i < indexes.rowCount(); ++i)
@@ -102,10 +97,10 @@ std::string ColumnDefinition(int dialect) {
     const std::string ownDefault = column.text("RDB$DEFAULT_SOURCE");
     // A user domain brings its type, default, NOT NULL and check; the column adds only its own.
     // The server marks a key column NOT NULL also when its domain is: that needs no clause.
-    if (!IsGeneratedName(domain))
+    if (!codes::IsServerDomainName(domain))
         return Definition(" " + Name(domain, dialect) + " " + IdentityClause(column), "", ownDefault,
                           notNull && source.value("RDB$NULL_FLAG").asInt() != 1, "");
-    return Definition(TypeText(CurrentFieldRow(source), dialect) + IdentityClause(column),
+    return Definition(TypeText(catalog::FieldTypeInfoOf(source), dialect) + IdentityClause(column),
                       source.text("RDB$COMPUTED_SOURCE"), ownDefault.empty() ? source.text("RDB$DEFAULT_SOURCE") : ownDefault,
                       notNull || source.value("RDB$NULL_FLAG").asInt() == 1, source.text("RDB$VALIDATION_SOURCE"));
 }
@@ -136,18 +131,6 @@ std::vector<std::string> IndexStatements(const db::DataSet& indexes, size_t row,
     return out;
 }
 
-// BEFORE or AFTER and the actions of a relation trigger's RDB$TRIGGER_TYPE (Firebird packs up to
-// three actions into it: 1 INSERT, 2 UPDATE, 3 DELETE, two bits each).
-std::string TriggerTypeText(long long type) {
-    std::string text = ((type + 1) & 1) ? "AFTER" : "BEFORE";
-    static const char* actions[] = {"", "INSERT", "UPDATE", "DELETE"};
-    for (int slot = 1; slot <= 3; ++slot) {
-        const long long action = ((type + 1) >> (slot * 2 - 1)) & 3;
-        if (action) text += std::string(slot > 1 ? " OR " : " ") + actions[action];
-    }
-    return text;
-}
-
 // The user triggers of the relation, each between SET TERM lines, with their descriptions.
 void TriggerStatements(const std::string& relation, int dialect, std::vector<std::string>& out) {
     const db::DataSet& t = app::TriggerDM->Trigger;
@@ -161,7 +144,7 @@ void TriggerStatements(const std::string& relation, int dialect, std::vector<std
         out.push_back("SET TERM #;");
         out.push_back("CREATE TRIGGER " + name + " FOR " + Name(relation, dialect) +
                       (Int(t, i, "RDB$TRIGGER_INACTIVE") == 1 ? " INACTIVE " : " ACTIVE ") +
-                      TriggerTypeText(Int(t, i, "RDB$TRIGGER_TYPE")) + " POSITION " +
+                      codes::TriggerEventText(Int(t, i, "RDB$TRIGGER_TYPE")) + " POSITION " +
                       std::to_string(Int(t, i, "RDB$TRIGGER_SEQUENCE")));
         out.push_back(source);
         out.push_back("#");
@@ -194,9 +177,9 @@ void GrantStatements(const std::string& relation, const std::string& owner, int 
             for (size_t p = 0; p < privileges.rowCount(); ++p) {
                 const std::string letter = Text(privileges, p, "RDB$PRIVILEGE");
                 const long long option = Int(privileges, p, "RDB$GRANT_OPTION");
-                if (letter == "M" || !written.insert({letter, option}).second) continue;
-                std::string word = PrivilegeWord(letter);
-                if (letter == "U" || letter == "R") {
+                if (letter == codes::privilege::Member || !written.insert({letter, option}).second) continue;
+                std::string word = codes::PrivilegeKeyword(letter);
+                if (letter == codes::privilege::Update || letter == codes::privilege::References) {
                     // A privilege limited to some columns comes back limited to them.
                     std::string columns;
                     for (const std::string& c : u.PrivilegeColumnNames(grantee, relation, letter, static_cast<int>(option)))
@@ -224,7 +207,7 @@ void ReverseFieldDataToVirtData(const std::string& relationName, bool& opened) {
         opened = true;
     }
     const catalog::TRelationsDM& r = Rel();
-    const FieldRow f = CurrentFieldRow(r.Fields);
+    const FieldRow f = catalog::FieldTypeInfoOf(r.Fields);
     const int scale = std::abs(f.scale);
     memtable::Table& fields = m.RelationFields;
     fields.append();
@@ -232,8 +215,9 @@ void ReverseFieldDataToVirtData(const std::string& relationName, bool& opened) {
     fields.setValue("TYPE", VirtualFieldType(f, DialectOf(r.Fields)));
     if (f.length != 0) {
         int length = f.length - scale;
-        if (IsExactNumber(f) && DeclaredDigits(f) > 0) length = DeclaredDigits(f);
-        else if ((f.type == 14 || f.type == 37) && f.characterLength > 0) length = f.characterLength;
+        if (codes::IsExactNumber(f) && codes::DeclaredDigits(f) > 0) length = codes::DeclaredDigits(f);
+        else if ((f.type == codes::type::Char || f.type == codes::type::Varchar) && f.characterLength > 0)
+            length = f.characterLength;
         if (length != 0) fields.setValue("LENGTH", length);
         if (scale != 0) fields.setValue("PRECISION", scale);
     }
@@ -334,7 +318,7 @@ void ReversePkFkIndexConstraint(std::vector<std::string>& list, int kind) {
 
     std::vector<std::string> lines = {
         "ALTER TABLE " + Name(relation, dialect),
-        IsGeneratedConstraintName(constraint) ? "   ADD" : "   ADD CONSTRAINT " + Name(constraint, dialect)};
+        codes::IsServerConstraintName(constraint) ? "   ADD" : "   ADD CONSTRAINT " + Name(constraint, dialect)};
     switch (kind) {
         case kForeignKey: {
             if (r.RefConstraints.isEmpty() || r.RefConstInd.isEmpty() ||
@@ -343,8 +327,8 @@ void ReversePkFkIndexConstraint(std::vector<std::string>& list, int kind) {
             lines.push_back("     foreign key  (" + columns + ")");
             lines.push_back("references " + Name(r.RefConstInd.text("RDB$RELATION_NAME"), dialect) + "(" +
                             SegmentList(r.RefConstIndexSegment, dialect) + ") " + " on update " +
-                            RuleText(r.RefConstraints.text("RDB$UPDATE_RULE")) + " on delete " +
-                            RuleText(r.RefConstraints.text("RDB$DELETE_RULE")) + usingIndex + ";");
+                            codes::ReferentialRuleLabel(r.RefConstraints.text("RDB$UPDATE_RULE")) + " on delete " +
+                            codes::ReferentialRuleLabel(r.RefConstraints.text("RDB$DELETE_RULE")) + usingIndex + ";");
             break;
         }
         case kPrimaryKey:
@@ -380,7 +364,7 @@ void ReverseCheckConstraint(std::vector<std::string>& list) {
     if (c.text("RDB$CONSTRAINT_TYPE") != "CHECK" || source.empty())
         throw db::Error("The current constraint " + constraint + " is not a check constraint with a source");
     list.push_back("ALTER TABLE " + Name(c.text("RDB$RELATION_NAME"), dialect));
-    list.push_back(IsGeneratedConstraintName(constraint) ? "ADD" : "ADD constraint " + Name(constraint, dialect));
+    list.push_back(codes::IsServerConstraintName(constraint) ? "ADD" : "ADD constraint " + Name(constraint, dialect));
     list.push_back(source + ";");
 }
 
@@ -416,7 +400,8 @@ void ReverseTableRelation(std::vector<std::string>& list) {
     const std::string relation = relationRow.text("RDB$RELATION_NAME");
     const std::string rel = Name(relation, dialect);
     const long long relationType = relationRow.value("RDB$RELATION_TYPE").asInt();
-    const bool temporary = relationType == 4 || relationType == 5;
+    const bool temporary = relationType == codes::relation::TemporaryPreserveRows ||
+                           relationType == codes::relation::TemporaryDeleteRows;
 
     list.push_back("SET TERM #;");
     list.emplace_back();
@@ -440,7 +425,7 @@ void ReverseTableRelation(std::vector<std::string>& list) {
             bool opened = false;
             ReversePkFKConstraintToVirtData(opened, kPrimaryKey);
             keysOpened = keysOpened || opened;
-            keyClause = (IsGeneratedConstraintName(name) ? "" : "constraint " + Name(name, dialect) + " ") +
+            keyClause = (codes::IsServerConstraintName(name) ? "" : "constraint " + Name(name, dialect) + " ") +
                         "primary key (" + SegmentList(r.RelConstIndexSegInformation, dialect) + ")" +
                         UsingIndex(name, constraints.text("RDB$INDEX_NAME"), dialect);
         } else if (type == "UNIQUE") {
@@ -464,7 +449,9 @@ void ReverseTableRelation(std::vector<std::string>& list) {
     else if (!items.empty()) items.back().pop_back();
     list.insert(list.end(), items.begin(), items.end());
 
-    list.push_back(relationType == 4 ? ") ON COMMIT PRESERVE ROWS;" : relationType == 5 ? ") ON COMMIT DELETE ROWS;" : ");");
+    list.push_back(relationType == codes::relation::TemporaryPreserveRows ? ") ON COMMIT PRESERVE ROWS;"
+                   : relationType == codes::relation::TemporaryDeleteRows ? ") ON COMMIT DELETE ROWS;"
+                                                                          : ");");
     for (const char* line : {"", "#", "SET TERM ;#", ""}) list.emplace_back(line);
     list.insert(list.end(), uniques.begin(), uniques.end());
     list.insert(list.end(), others.begin(), others.end());

@@ -134,18 +134,19 @@ std::vector<std::string> ReverseRole(std::string& name);
 struct FieldTypeExtras {
     int precision = 0;        // RDB$FIELD_PRECISION
     int characterLength = 0;  // RDB$CHARACTER_LENGTH
-    int dialect = 0;          // 0: the dialect of the open database
 };
 
-// The SQL type text of a stored type, blanks included: " SMALLINT ", " INTEGER ", " FLOAT ",
-// " DOUBLE PRECISION ", " DATE ", " CHAR  (10) ", " VARCHAR  (20) ", " BLOB  SUB_TYPE 1", and the
-// decimal text " DECIMAL (" digits "," scale ") " (" DECIMAL (" digits ") " without a scale) for an
-// exact number; empty for an unknown type. The scale may be given with either sign.
-// Firebird additions: 12 DATE, 13 TIME, 16 BIGINT, 23 BOOLEAN, 40 CSTRING (n); 35 is DATE in
-// dialect 1 and TIMESTAMP in dialect 3; sub type 1 writes NUMERIC for DECIMAL, and a sub type 1 or
-// 2 makes an integer type exact. The digits are the declared precision where the catalog keeps one,
-// else 15 for a double (a dialect 1 NUMERIC of 10 to 15 digits), else the byte length; CHAR,
-// VARCHAR and CSTRING count characters where the character length is known.
-std::string MapFieldStr(int type, int length, int scale, int subType, const FieldTypeExtras& extras = {});
+// The SQL type text of a stored type in the database's dialect, blanks included: " SMALLINT ",
+// " INTEGER ", " FLOAT ", " DOUBLE PRECISION ", " DATE ", " CHAR  (10) ", " VARCHAR  (20) ",
+// " BLOB  SUB_TYPE 1", and for an exact number " NUMERIC (" or " DECIMAL (" digits "," scale ") "
+// (without ",scale" when the scale is 0); empty for an unknown type. The scale may be given with
+// either sign. This is catalog::codes::FieldTypeText in its ReverseStatement form: sub type 1 is
+// NUMERIC and 2 DECIMAL; a double with a scale (dialect 1 keeps NUMERIC and DECIMAL of 10 to 18
+// digits so) is NUMERIC (15,scale), as Firebird reads it back; a scaled integer of a catalog without
+// sub types is DECIMAL. The digits are the declared precision where the catalog keeps one, else the
+// byte length. Firebird additions: 12 DATE, 13 TIME, 16 BIGINT, 23 BOOLEAN, 40 CSTRING (n); 35 is
+// DATE in dialect 1 and TIMESTAMP in dialect 3; CHAR, VARCHAR and CSTRING count characters where
+// the character length is known.
+std::string MapFieldStr(int type, int length, int scale, int subType, int dialect, const FieldTypeExtras& extras = {});
 
 }  // namespace reverse

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "app/data_modules.h"
+#include "catalog/code_tables.h"
+#include "catalog/field_type_row.h"
 #include "catalog/functions_dm.h"
 #include "catalog/mixed_dm.h"
 #include "catalog/user_data_dm.h"
@@ -12,6 +14,7 @@
 
 namespace reverse {
 using namespace detail;
+namespace codes = catalog::codes;
 
 namespace {
 
@@ -27,26 +30,18 @@ std::string Literal(const std::string& text, int dialect) {
     return out + quote;
 }
 
-// How an argument is passed (RDB$MECHANISM): 0 by value, 1 by reference (the default), 2 by
-// descriptor, 3 a blob structure (the default for blobs), 4 a scalar array, 5 by reference with
-// NULL; a negative mechanism is the same with FREE_IT (a returned value the engine frees).
+// How an argument is passed (RDB$MECHANISM), blanks around; a negative mechanism adds FREE_IT.
 std::string Passing(long long mechanism) {
-    if (mechanism < 0) return Passing(-mechanism) + " FREE_IT ";
-    switch (mechanism) {
-        case 0: return " BY VALUE ";
-        case 2: return " BY DESCRIPTOR ";
-        case 4: return " BY SCALAR_ARRAY ";
-        case 5: return " NULL ";
-        default: return {};
-    }
+    const std::string words = codes::PassingKeyword(static_cast<int>(mechanism));
+    return (words.empty() ? std::string() : " " + words + " ") + (mechanism < 0 ? " FREE_IT " : "");
 }
 
 // The object of a role's privilege after ON: EXECUTE is on a procedure or a stored function, USAGE
 // on a generator or an exception; the others are on tables and views.
 std::string PrivilegeObject(const std::string& letter, const std::string& object, int dialect) {
     const std::string name = Name(object, dialect);
-    if (letter == "X") return (GranteeKind(object) == "FUNCTION " ? "FUNCTION " : "PROCEDURE ") + name;
-    if (letter == "G") {
+    if (letter == codes::privilege::Execute) return (GranteeKind(object) == "FUNCTION " ? "FUNCTION " : "PROCEDURE ") + name;
+    if (letter == codes::privilege::Usage) {
         if (HasRow(app::MixedDM->Generators, "RDB$GENERATOR_NAME", object)) return "SEQUENCE " + name;
         if (HasRow(app::MixedDM->Exceptions, "RDB$EXCEPTION_NAME", object)) return "EXCEPTION " + name;
     }
@@ -60,7 +55,7 @@ void ReverseDomain(std::string& name, std::string& text) {
     const int dialect = DialectOf(d);
     name = d.text("RDB$FIELD_NAME");
     text = Padded(Name(name, dialect), 31) +
-           Definition(TypeText(CurrentFieldRow(d), dialect), "", d.text("RDB$DEFAULT_SOURCE"),
+           Definition(TypeText(catalog::FieldTypeInfoOf(d), dialect), "", d.text("RDB$DEFAULT_SOURCE"),
                       d.value("RDB$NULL_FLAG").asInt() == 1, d.text("RDB$VALIDATION_SOURCE"));
 }
 
@@ -78,8 +73,8 @@ void ReverseUDF(std::string& text) {
 
     std::string inputs, returns;
     for (size_t row : rows) {
-        FieldRow f = FieldRowAt(arguments, row);
-        if (f.type == 261) f.subType = 0;  // a blob argument is declared without its sub type
+        FieldRow f = catalog::FieldTypeInfoAt(arguments, row);
+        if (f.type == codes::type::Blob) f.subType = codes::blob::Binary;  // a blob argument is declared without its sub type
         const std::string argument = TypeText(f, dialect) + Passing(Int(arguments, row, "RDB$MECHANISM"));
         // A function that returns through one of its parameters (RETURNS PARAMETER n) keeps it
         // among the inputs.
@@ -121,7 +116,7 @@ std::vector<std::string> ReverseRole(std::string& name) {
             const std::string letter = Text(u.RRPrivileges, p, "RDB$PRIVILEGE");
             const long long option = Int(u.RRPrivileges, p, "RDB$GRANT_OPTION");
             if (!written.insert({letter, option}).second) continue;
-            list.push_back(GrantStatement(PrivilegeWord(letter), PrivilegeObject(letter, object, dialect), role, option));
+            list.push_back(GrantStatement(codes::PrivilegeKeyword(letter), PrivilegeObject(letter, object, dialect), role, option));
         }
     }
     for (size_t i = 0; i < u.MembersOf.rowCount(); ++i)

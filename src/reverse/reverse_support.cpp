@@ -1,10 +1,8 @@
 #include "reverse/reverse_support.h"
 
-#include <cstdlib>
 #include <functional>
 
 #include "app/data_modules.h"
-#include "app/ib_master_dm.h"
 #include "catalog/code_tables.h"
 #include "catalog/functions_dm.h"
 #include "catalog/procedures_dm.h"
@@ -74,77 +72,27 @@ std::string Padded(const std::string& text, size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-namespace {
-bool DigitsFrom(const std::string& text, size_t from) {
-    if (text.size() <= from) return false;
-    for (size_t i = from; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
-}
-}  // namespace
-
-bool IsGeneratedConstraintName(const std::string& name) {
-    return name.rfind("INTEG_", 0) == 0 && DigitsFrom(name, 6);
-}
-
-bool IsGeneratedName(const std::string& name) { return name.rfind("RDB$", 0) == 0; }
-
 // --- types and definitions -----------------------------------------------------------------------
 
-namespace {
-FieldRow ReadFieldRow(const std::function<long long(const char*)>& get) {
-    FieldRow f;
-    f.type = static_cast<int>(get("RDB$FIELD_TYPE"));
-    f.subType = static_cast<int>(get("RDB$FIELD_SUB_TYPE"));
-    f.length = static_cast<int>(get("RDB$FIELD_LENGTH"));
-    f.scale = static_cast<int>(get("RDB$FIELD_SCALE"));
-    f.precision = static_cast<int>(get("RDB$FIELD_PRECISION"));
-    f.characterLength = static_cast<int>(get("RDB$CHARACTER_LENGTH"));
-    return f;
-}
-}  // namespace
-
-FieldRow CurrentFieldRow(const db::DataSet& ds) {
-    return ReadFieldRow([&ds](const char* c) { return ds.hasColumn(c) ? ds.value(c).asInt() : 0; });
-}
-
-FieldRow FieldRowAt(const db::DataSet& ds, size_t row) {
-    return ReadFieldRow([&ds, row](const char* c) { return Int(ds, row, c); });
-}
-
 std::string TypeText(const FieldRow& f, int dialect) {
-    return MapFieldStr(f.type, f.length, f.scale, f.subType, {f.precision, f.characterLength, dialect});
-}
-
-bool IsExactNumber(const FieldRow& f) {
-    switch (f.type) {
-        case 7:
-        case 8:
-        case 16: return f.scale != 0 || f.subType == 1 || f.subType == 2;
-        case 27: return f.scale != 0;
-        default: return false;
-    }
-}
-
-int DeclaredDigits(const FieldRow& f) {
-    if (f.precision > 0) return f.precision;
-    // A double keeps 15 digits; its byte length (8) would come back as a narrower integer type.
-    if (f.type == 27) return 15;
-    return 0;
+    catalog::codes::TypeTextOptions options;
+    options.dialect = dialect;
+    options.form = catalog::codes::TypeTextForm::ReverseStatement;
+    return catalog::codes::FieldTypeText(f, options);
 }
 
 int VirtualFieldType(const FieldRow& f, int dialect) {
     using namespace designer;
+    namespace codes = catalog::codes;
     int code;
-    switch (f.type) {
-        case 35: code = dialect == 1 ? ftDate : ftTimestamp; break;  // the code table's is dialect 1's
-        default: {
-            const catalog::codes::FieldTypeEntry* e = catalog::codes::FindFieldType(f.type);
-            code = e ? e->virtualCode : -1;
-        }
+    if (f.type == codes::type::Timestamp) {
+        code = dialect == 1 ? ftDate : ftTimestamp;  // the code table's is dialect 1's
+    } else {
+        const codes::FieldTypeEntry* e = codes::FindFieldType(f.type);
+        code = e ? e->virtualCode : -1;
     }
     const bool number = code == ftDouble || code == ftFloat || code == ftInteger || code == ftSmallint || code == ftBigint;
-    if (number && (f.scale != 0 || IsExactNumber(f))) code = ftDecimal;
+    if (number && (f.scale != 0 || codes::IsExactNumber(f))) code = ftDecimal;
     return code;
 }
 
@@ -159,16 +107,6 @@ std::string Definition(const std::string& typeText, const std::string& computed,
 }
 
 // --- privileges ----------------------------------------------------------------------------------
-
-std::string PrivilegeWord(const std::string& letter) {
-    static const std::pair<const char*, const char*> words[] = {
-        {"X", "EXECUTE"}, {"S", "SELECT"},     {"I", "INSERT"}, {"U", "UPDATE"},
-        {"R", "REFERENCES"}, {"D", "DELETE"}, {"A", "ALL"},    {"M", "MEMBER OF"},
-        {"G", "USAGE"}};
-    for (const auto& [l, word] : words)
-        if (letter == l) return word;
-    return letter;
-}
 
 std::vector<db::DataSet*> GranteeKindSets() {
     return {&app::ProceduresDM->Procedures, &app::TriggerDM->Trigger, &app::ViewsDM->Views,
@@ -197,43 +135,15 @@ std::string GrantStatement(const std::string& word, const std::string& object, c
 
 // --- MapFieldStr -------------------------------------------------------------------------------------
 
-std::string MapFieldStr(int type, int length, int scale, int subType, const FieldTypeExtras& extras) {
-    using detail::FieldRow;
-    const int dialect = extras.dialect > 0 ? extras.dialect
-                        : app::IbMasterDM ? app::IbMasterDM->DefaultDatabase.dialect()
-                                          : 3;
-    const FieldRow f{type, subType, length, scale, extras.precision, extras.characterLength};
-    const int absScale = std::abs(scale);
-
-    auto decimalText = [&] {
-        int digits = detail::DeclaredDigits(f);
-        if (digits == 0) digits = length;
-        const char* keyword = subType == 1 ? " NUMERIC " : " DECIMAL ";
-        return keyword + std::string("(") + std::to_string(digits) +
-               (absScale != 0 ? "," + std::to_string(absScale) : std::string()) + ") ";
-    };
-    auto sized = [&](const char* keyword) {
-        const int n = extras.characterLength > 0 ? extras.characterLength : length;
-        return keyword + (n != 0 ? " (" + std::to_string(n) + ") " : std::string());
-    };
-    auto keyword = [&] { return " " + catalog::codes::FieldTypeKeyword(type, subType, dialect) + " "; };
-
-    switch (type) {
-        case 7: return length == 2 && !detail::IsExactNumber(f) ? " SMALLINT " : decimalText();
-        case 8: return length == 4 && !detail::IsExactNumber(f) ? " INTEGER " : decimalText();
-        case 16: return detail::IsExactNumber(f) ? decimalText() : " BIGINT ";
-        case 10: return " FLOAT ";
-        case 14: return sized(" CHAR ");
-        case 27: return length == 8 && scale == 0 ? " DOUBLE PRECISION " : decimalText();
-        case 12:
-        case 13:
-        case 23:
-        case 35: return keyword();
-        case 37: return sized(" VARCHAR ");
-        case 40: return sized(" CSTRING ");
-        case 261: return " BLOB " + (subType != 0 ? " SUB_TYPE " + std::to_string(subType) : std::string());
-        default: return {};
-    }
+std::string MapFieldStr(int type, int length, int scale, int subType, int dialect, const FieldTypeExtras& extras) {
+    detail::FieldRow f;
+    f.type = type;
+    f.subType = subType;
+    f.length = length;
+    f.scale = scale;
+    f.precision = extras.precision;
+    f.characterLength = extras.characterLength;
+    return detail::TypeText(f, dialect);
 }
 
 }  // namespace reverse

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/code_tables.h"
 #include "db/data_set.h"
 
 namespace reverse::detail {
@@ -45,28 +46,14 @@ int DialectOf(const db::DataSet& ds);
 std::string Name(const std::string& name, int dialect);
 // At least width characters, blanks added at the end.
 std::string Padded(const std::string& text, size_t width);
-// INTEG_n: a constraint that was declared without a name.
-bool IsGeneratedConstraintName(const std::string& name);
-// RDB$...: an index or domain the server named (RDB$PRIMARYn, RDB$FOREIGNn, RDB$n).
-bool IsGeneratedName(const std::string& name);
 
 // --- types and definitions -------------------------------------------------------------------
 
-// The RDB$FIELDS (or argument) columns that decide a type.
-struct FieldRow {
-    int type = 0, subType = 0, length = 0, scale = 0, precision = 0, characterLength = 0;
-};
-FieldRow CurrentFieldRow(const db::DataSet& ds);
-FieldRow FieldRowAt(const db::DataSet& ds, size_t row);
+// The RDB$FIELDS (or argument) columns that decide a type (read by catalog::FieldTypeInfoOf).
+using FieldRow = catalog::codes::FieldTypeInfo;
 
-// MapFieldStr of the row, in the dialect.
+// The row's type text in the reverse engineering's statement form (MapFieldStr), in the dialect.
 std::string TypeText(const FieldRow& field, int dialect);
-
-// The digits of an exact number: the declared precision where the catalog keeps one, 15 for a
-// double (a dialect 1 NUMERIC of 10 to 15 digits keeps none), else 0 (not known).
-int DeclaredDigits(const FieldRow& field);
-// True for a NUMERIC or DECIMAL stored as an integer or a double.
-bool IsExactNumber(const FieldRow& field);
 
 // The relation model's field type code of a stored type (-1 when it has none).
 int VirtualFieldType(const FieldRow& field, int dialect);
@@ -78,10 +65,6 @@ std::string Definition(const std::string& typeText, const std::string& computed,
                        bool notNull, const std::string& check);
 
 // --- privileges ----------------------------------------------------------------------------------
-
-// The keyword of an RDB$PRIVILEGE letter: EXECUTE, SELECT, INSERT, UPDATE, REFERENCES, DELETE, ALL,
-// MEMBER OF, and Firebird's USAGE (G); any other letter unchanged.
-std::string PrivilegeWord(const std::string& letter);
 
 // How a grantee is named after TO: "PROCEDURE ", "TRIGGER ", "VIEW ", "FUNCTION " when it is such
 // an object of the catalog (the open data sets of those pages say), "" for a user or role.

@@ -9,19 +9,6 @@
 
 #include "app/data_modules.h"
 
-namespace app { class TIbMasterDM; }
-namespace catalog {
-class TRelationsDM;
-class TViewsDM;
-class TFunctionsDM;
-class TTriggerDM;
-class TProceduresDM;
-class TIndexesDM;
-class TConstraintsDM;
-class TMixedDM;
-class TUserDataDM;
-class TDependenciesDM;
-}  // namespace catalog
 namespace designer { class TVirtualDataDM; }
 namespace snippets { class TMacrosDM; }
 namespace querybuilder { class TQuerysDM; }

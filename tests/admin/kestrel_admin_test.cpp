@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/field_type_text.h"
+#include "catalog/code_tables.h"
 #include "db/connection.h"
 #include "db/statement.h"
 #include "db/transaction.h"

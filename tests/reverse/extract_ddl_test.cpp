@@ -4,6 +4,7 @@
 // script executor, and the script of each result must be the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -19,6 +20,9 @@
 #include "app/ib_master_dm.h"
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/statement.h"
+#include "reverse/catalog_snapshot.h"
+#include "reverse/ddl_writer.h"
 #include "reverse/extract_ddl.h"
 #include "support/test_db.h"
 
@@ -92,6 +96,20 @@ size_t lineIndex(const std::vector<std::string>& ls, const std::string& line) {
     return it == ls.end() ? std::string::npos : static_cast<size_t>(it - ls.begin());
 }
 
+// The two ways a script runs into a database: isql, and the executor as run-script runs it.
+struct Runner {
+    const char* name;
+    std::function<void(const std::string&, const std::string&)> run;
+};
+
+const std::vector<Runner>& runners() {
+    static const std::vector<Runner> list = {
+        {"isql", [](const std::string& db, const std::string& s) { runIsql(db, s); }},
+        {"executor", [](const std::string& db, const std::string& s) { runThroughCompile(db, s); }},
+    };
+    return list;
+}
+
 struct Source {
     std::string name;
     int dialect;
@@ -131,15 +149,7 @@ TEST_P(ExtractDdlRoundTrip, TheScriptRecreatesTheDatabaseThroughIsqlAndTheExecut
     const std::string script = extract(original);
     ASSERT_EQ(lines(script).front(), "SET SQL DIALECT " + std::to_string(source.dialect) + ";");
 
-    struct Runner {
-        const char* name;
-        std::function<void(const std::string&, const std::string&)> run;
-    };
-    const Runner runners[] = {
-        {"isql", [](const std::string& db, const std::string& s) { runIsql(db, s); }},
-        {"executor", [](const std::string& db, const std::string& s) { runThroughCompile(db, s); }},
-    };
-    for (const auto& runner : runners) {
+    for (const auto& runner : runners()) {
         SCOPED_TRACE(runner.name);
         const std::string copy = dir.file(std::string(runner.name) + ".fdb");
         createDatabase(copy, source.dialect);
@@ -367,6 +377,157 @@ TEST(ExtractDdl, ADatabaseThatCannotBeOpenedIsTheServersError) {
         EXPECT_NE(std::string(e.what()).find("I/O error during \"open\" operation for file \"" + missing + "\""),
                   std::string::npos)
             << e.what();
+    }
+}
+
+// The server's names of the user objects of a database (and each exception's message), sorted.
+std::vector<std::string> catalogNames(const std::string& dbPath) {
+    db::Connection c;
+    c.databaseName = dbPath;
+    c.userName = "SYSDBA";
+    c.connect();
+    db::Statement st(
+        c,
+        "SELECT 'relation ' || TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'column ' || TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS"
+        "   WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'index ' || TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'constraint ' || TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS"
+        "   WHERE RDB$CONSTRAINT_NAME NOT STARTING 'INTEG_' AND RDB$RELATION_NAME IN"
+        "     (SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0)"
+        " UNION ALL SELECT 'domain ' || TRIM(RDB$FIELD_NAME) FROM RDB$FIELDS"
+        "   WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME NOT STARTING 'RDB$'"
+        " UNION ALL SELECT 'generator ' || TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'exception ' || TRIM(RDB$EXCEPTION_NAME) || ': ' || RDB$MESSAGE FROM RDB$EXCEPTIONS"
+        " UNION ALL SELECT 'role ' || TRIM(RDB$ROLE_NAME) FROM RDB$ROLES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'procedure ' || TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+    st.open();
+    std::vector<std::string> out;
+    while (st.fetch()) out.push_back(st.value(0).asString());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A snapshot built by hand, of names and texts that a careless writer would break: lower case,
+// blanks, reserved words, double quotes and ";" inside names, ";" and comment markers inside
+// defaults, checks, messages, descriptions and a body, and a user's index named like the server's.
+reverse::CatalogSnapshot hostileSnapshot() {
+    using S = reverse::CatalogSnapshot;
+    S s;
+    s.dialect = 3;
+    s.databaseCharSet = 4;
+    s.charSetNames = {{4, "UTF8"}};
+    auto field = [](const std::string& name, catalog::codes::FieldTypeInfo type) {
+        S::Field f;
+        f.name = name;
+        f.type = std::move(type);
+        return f;
+    };
+    catalog::codes::FieldTypeInfo integer{8, 0, 4}, varchar{37, 0, 80, 20};
+    varchar.charSetId = 4;
+    S::Field domain = field("d;x", {37, 0, 40, 10, 0, 0, 0, 4});
+    domain.defaultSource = "DEFAULT 'a;b'";
+    domain.validationSource = "CHECK (VALUE <> ';')";
+    domain.description = "-- not a comment /* nor this */; it's quoted";
+    s.fields = {domain, field("RDB$1", integer), field("RDB$3", integer), field("RDB$4", varchar)};
+
+    S::Relation lines;
+    lines.name = "order lines";
+    S::Column id;
+    id.name = "id";
+    id.source = "RDB$1";
+    id.notNull = true;
+    S::Column key;
+    key.name = "Key Column";
+    key.source = "d;x";
+    key.position = 1;
+    key.defaultSource = "DEFAULT '--'";
+    key.description = "semicolon; and -- dashes";
+    S::Column order;
+    order.name = "ORDER";
+    order.source = "RDB$3";
+    order.position = 2;
+    S::Column said;
+    said.name = "say \"hi\"";
+    said.source = "RDB$4";
+    said.position = 3;
+    lines.columns = {id, key, order, said};
+    S::Relation view;
+    view.name = "v select";
+    view.type = catalog::codes::relation::View;
+    view.view = true;
+    view.viewSource = "SELECT \"id\", \"ORDER\" FROM \"order lines\"";
+    S::Column viewId = id, viewOrder = order;
+    viewOrder.position = 1;
+    view.columns = {viewId, viewOrder};
+    s.relations = {lines, view};
+    s.viewDependencies["v select"] = {"order lines"};
+
+    s.constraints = {{"pk \"lines\"", "PRIMARY KEY", "order lines", "pk \"lines\"", "", "", {}},
+                     {"ck;1", "CHECK", "order lines", "", "", "", {"CHECK_1", "CHECK_2"}}};
+    s.checkSources = {{"CHECK_1", "CHECK (\"ORDER\" >= 0 AND \"say \"\"hi\"\"\" <> ';')"}, {"CHECK_2", ""}};
+    S::Index pk;
+    pk.name = "pk \"lines\"";
+    pk.relation = "order lines";
+    pk.unique = true;
+    pk.segments = {"id"};
+    S::Index lower;
+    lower.name = "ix lower";
+    lower.relation = "order lines";
+    lower.segments = {"ORDER", "say \"hi\""};
+    lower.description = "it's /* here */";
+    S::Index mine;
+    mine.name = "RDB$MINE";
+    mine.relation = "order lines";
+    mine.descending = true;
+    mine.segments = {"Key Column"};
+    mine.description = "named by its user";
+    s.indices = {mine, lower, pk};
+
+    S::Procedure proc;
+    proc.name = "p \"x\"";
+    proc.source = "BEGIN\n  EXIT; -- done; ^ here\nEND";
+    s.procedures = {proc};
+    s.generators = {{"seq \"q\"", "", 0, 1, 5}};
+    s.exceptions = {{"E;1", "it's \"odd\"; really -- no comment", ""}};
+    s.roles = {{"r \"1\"", ""}};
+    s.privileges = {{"r \"1\"", "SYSDBA", "S", "order lines", "", 0, catalog::codes::object::Role,
+                     catalog::codes::object::Relation}};
+    return s;
+}
+
+// The writer quotes every name and keeps every text whole: its script runs through isql and through
+// the executor into an empty database, the server then holds exactly the snapshot's names, and the
+// catalog read back writes the same script again.
+TEST(WriteDdl, HostileNamesAndTextsComeBackAsTheyWere) {
+    const reverse::CatalogSnapshot snapshot = hostileSnapshot();
+    const std::string script = reverse::WriteDdl(snapshot);
+    for (const char* line : {"CREATE DOMAIN \"d;x\" AS VARCHAR(10) DEFAULT 'a;b';",
+                             "  \"say \"\"hi\"\"\" VARCHAR(20),",
+                             "  \"ORDER\" INTEGER,",
+                             "  CONSTRAINT \"pk \"\"lines\"\"\" PRIMARY KEY (\"id\"));",
+                             "CREATE EXCEPTION \"E;1\" 'it''s \"odd\"; really -- no comment';",
+                             "COMMENT ON INDEX RDB$MINE IS 'named by its user';"})
+        EXPECT_NE(lineIndex(lines(script), line), std::string::npos) << line << "\n" << script;
+
+    std::vector<std::string> expected = {
+        "relation order lines", "relation v select", "column order lines.id", "column order lines.Key Column",
+        "column order lines.ORDER", "column order lines.say \"hi\"", "column v select.id", "column v select.ORDER",
+        "index pk \"lines\"", "index ix lower", "index RDB$MINE", "constraint pk \"lines\"", "constraint ck;1",
+        "domain d;x", "generator seq \"q\"", "exception E;1: it's \"odd\"; really -- no comment", "role r \"1\"",
+        "procedure p \"x\""};
+    std::sort(expected.begin(), expected.end());
+
+    TempDir dir;
+    for (const auto& runner : runners()) {
+        SCOPED_TRACE(runner.name);
+        const std::string copy = dir.file(std::string(runner.name) + ".fdb");
+        createDatabase(copy, 3);
+        ASSERT_NO_THROW(runner.run(copy, script)) << script;
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(catalogNames(copy), expected);
+        const std::string again = extract(copy);
+        EXPECT_TRUE(again == script) << firstDifference(script, again);
     }
 }
 

@@ -612,7 +612,7 @@ TEST_P(ReverseFixture, ColumnDefinitions) {
         {"N42", " NUMERIC (4,2) ", false},
         {"N92", " NUMERIC (9,2)  DEFAULT 1.5 ", false},
         {"D41", " DECIMAL (4,1) ", true},
-        {"N152", d3 ? " NUMERIC (15,2) " : " DECIMAL (15,2) ", true},
+        {"N152", " NUMERIC (15,2) ", true},  // dialect 1 keeps it in a double: Firebird reads that as NUMERIC
         {"TS", d3 ? " TIMESTAMP " : " DATE ", false},
         {"B1", " BLOB  SUB_TYPE 1", true},
         {"TWICE", std::string(d3 ? " BIGINT " : " INTEGER ") + " COMPUTED BY (I * 2)", true},
@@ -643,36 +643,37 @@ TEST(MapFieldStr, TypeTexts) {
     struct Case {
         int type, length, scale, subType;
         FieldTypeExtras extras;
+        int dialect;
         const char* text;
     } cases[] = {
-        {7, 2, 0, 0, {0, 0, 3}, " SMALLINT "},
-        {8, 4, 0, 0, {0, 0, 3}, " INTEGER "},
-        {8, 4, -2, 0, {0, 0, 3}, " DECIMAL (4,2) "},  // no declared precision: the byte length
-        {8, 4, 2, 0, {0, 0, 3}, " DECIMAL (4,2) "},   // either sign of the scale
-        {8, 4, -2, 1, {9, 0, 3}, " NUMERIC (9,2) "},  // the declared precision
-        {7, 2, -1, 2, {4, 0, 3}, " DECIMAL (4,1) "},
-        {8, 4, 0, 1, {9, 0, 3}, " NUMERIC (9) "},
-        {16, 8, 0, 0, {0, 0, 3}, " BIGINT "},
-        {16, 8, -4, 1, {18, 0, 3}, " NUMERIC (18,4) "},
-        {27, 8, 0, 0, {0, 0, 1}, " DOUBLE PRECISION "},
-        {27, 8, -2, 0, {0, 0, 1}, " DECIMAL (15,2) "},  // a dialect 1 NUMERIC kept in a double
-        {10, 4, 0, 0, {0, 0, 3}, " FLOAT "},
-        {14, 10, 0, 0, {0, 0, 3}, " CHAR  (10) "},
-        {14, 40, 0, 0, {0, 10, 3}, " CHAR  (10) "},
-        {37, 0, 0, 0, {0, 0, 3}, " VARCHAR "},
-        {37, 80, 0, 0, {0, 20, 3}, " VARCHAR  (20) "},
-        {40, 1020, 0, 0, {0, 255, 3}, " CSTRING  (255) "},
-        {35, 8, 0, 0, {0, 0, 1}, " DATE "},
-        {35, 8, 0, 0, {0, 0, 3}, " TIMESTAMP "},
-        {12, 4, 0, 0, {0, 0, 3}, " DATE "},
-        {13, 4, 0, 0, {0, 0, 3}, " TIME "},
-        {23, 1, 0, 0, {0, 0, 3}, " BOOLEAN "},
-        {261, 8, 0, 0, {0, 0, 3}, " BLOB "},
-        {261, 8, 0, 1, {0, 0, 3}, " BLOB  SUB_TYPE 1"},
-        {9, 8, 0, 0, {0, 0, 3}, ""},
+        {7, 2, 0, 0, {0, 0}, 3, " SMALLINT "},
+        {8, 4, 0, 0, {0, 0}, 3, " INTEGER "},
+        {8, 4, -2, 0, {0, 0}, 3, " DECIMAL (4,2) "},  // no declared precision: the byte length
+        {8, 4, 2, 0, {0, 0}, 3, " DECIMAL (4,2) "},   // either sign of the scale
+        {8, 4, -2, 1, {9, 0}, 3, " NUMERIC (9,2) "},  // the declared precision
+        {7, 2, -1, 2, {4, 0}, 3, " DECIMAL (4,1) "},
+        {8, 4, 0, 1, {9, 0}, 3, " NUMERIC (9) "},
+        {16, 8, 0, 0, {0, 0}, 3, " BIGINT "},
+        {16, 8, -4, 1, {18, 0}, 3, " NUMERIC (18,4) "},
+        {27, 8, 0, 0, {0, 0}, 1, " DOUBLE PRECISION "},
+        {27, 8, -2, 0, {0, 0}, 1, " NUMERIC (15,2) "},  // a dialect 1 NUMERIC or DECIMAL kept in a double
+        {10, 4, 0, 0, {0, 0}, 3, " FLOAT "},
+        {14, 10, 0, 0, {0, 0}, 3, " CHAR  (10) "},
+        {14, 40, 0, 0, {0, 10}, 3, " CHAR  (10) "},
+        {37, 0, 0, 0, {0, 0}, 3, " VARCHAR "},
+        {37, 80, 0, 0, {0, 20}, 3, " VARCHAR  (20) "},
+        {40, 1020, 0, 0, {0, 255}, 3, " CSTRING  (255) "},
+        {35, 8, 0, 0, {0, 0}, 1, " DATE "},
+        {35, 8, 0, 0, {0, 0}, 3, " TIMESTAMP "},
+        {12, 4, 0, 0, {0, 0}, 3, " DATE "},
+        {13, 4, 0, 0, {0, 0}, 3, " TIME "},
+        {23, 1, 0, 0, {0, 0}, 3, " BOOLEAN "},
+        {261, 8, 0, 0, {0, 0}, 3, " BLOB "},
+        {261, 8, 0, 1, {0, 0}, 3, " BLOB  SUB_TYPE 1"},
+        {9, 8, 0, 0, {0, 0}, 3, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(reverse::MapFieldStr(c.type, c.length, c.scale, c.subType, c.extras), c.text)
+        EXPECT_EQ(reverse::MapFieldStr(c.type, c.length, c.scale, c.subType, c.dialect, c.extras), c.text)
             << c.type << " " << c.length << " " << c.scale;
 }
 

@@ -249,10 +249,8 @@ QWidget* BuildTriggerPage(THauptformular* w, QWidget* parent) {
               withButton(boundText("TriggerTableEdit", dm.Trigger, "RDB$RELATION_NAME", trig),
                          jumpButton("TriggerTableJumpBtn", w, JumpTarget::Relation, dm.Trigger, "RDB$RELATION_NAME", trig)));
     f->addRow("Trigger Sequence / Priority", boundText("TriggerSequenceEdit", dm.Trigger, "RDB$TRIGGER_SEQUENCE", trig));
-    std::vector<std::string> types;
-    for (int c = 1; c <= 6; ++c) types.push_back(codes::TriggerTypeLabel(c));
-    f->addRow(boundRadio("TriggerTypeGroup", "Type of the Trigger", types, 3, dm.Trigger, "RDB$TRIGGER_TYPE",
-                         [](const db::Value& v) { return intOf(v) >= 1 && intOf(v) <= 6 ? intOf(v) - 1 : -1; }, trig));
+    f->addRow(boundRadio("TriggerTypeGroup", "Type of the Trigger", codes::TriggerTypeButtons(), 3, dm.Trigger, "RDB$TRIGGER_TYPE",
+                         [](const db::Value& v) { return codes::TriggerTypeButton(v.asInt()); }, trig));
     f->addRow("Trigger Source (SQL)", boundMemo("TriggerSourceMemo", dm.Trigger, "RDB$TRIGGER_SOURCE", trig, 120));
     f->addRow("Constraint Name",
               withButton(boundText("TriggerConstraintEdit", dm.TrgConstraints, "RDB$CONSTRAINT_NAME", trig),
@@ -420,12 +418,9 @@ QWidget* BuildDomainsPage(THauptformular* w, QWidget* parent) {
     dl->addLayout(df, 2);
 
     auto* depBox = group("Depencies", content);
-    std::vector<std::string> dependent, dependedOn;
-    for (int c = 0; c <= 10; ++c) {
-        dependent.push_back(codes::DependencyTypeLabel(c, codes::DependencyLabel::DependentGroup));
-        dependedOn.push_back(codes::DependencyTypeLabel(c, codes::DependencyLabel::DependedOnGroup));
-    }
-    auto typeId = [](const db::Value& v) { return intOf(v) >= 0 && intOf(v) <= 10 ? intOf(v) : -1; };
+    const auto dependent = codes::DependencyTypeButtons(codes::DependencyLabel::DependentGroup);
+    const auto dependedOn = codes::DependencyTypeButtons(codes::DependencyLabel::DependedOnGroup);
+    auto typeId = [](const db::Value& v) { return codes::DependencyTypeButton(intOf(v)); };
     auto* dpf = new QFormLayout;
     dpf->addRow("Dependent Name",
                 withButton(boundText("DependentNameEdit", deps, "RDB$DEPENDENT_NAME", depBox),

@@ -162,7 +162,7 @@ QWidget* RelationsPage::buildFieldsPanel() {
                             dm.Fields, "RDB$FIELD_SUB_TYPE",
                             [&dm](const db::Value& v) {
                                 // Only blobs have a sub-type worth showing.
-                                if (intOf(dm.Fields.value("RDB$FIELD_TYPE")) != 261) return -1;
+                                if (intOf(dm.Fields.value("RDB$FIELD_TYPE")) != codes::type::Blob) return -1;
                                 return codes::BlobSubTypeButton(intOf(v), codes::SubTypeLabel::RelationPage);
                             },
                             page));
