@@ -44,6 +44,7 @@ long long ModelAdd(const ModelAddRequest& r, const Credentials& login) {
     startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     Connect(m.IBModellConnection, r.repository, login);
+    app::RequireRepository(m.IBModellConnection);
     m.tibModell.setParameter("user", r.user);
     m.OpenModelTables();
     app::InsertModelRows(m, r.name, r.dbPath, r.user, r.level, r.role);
@@ -55,6 +56,7 @@ std::string ChangeScript(const std::string& repository, const std::string& model
     startup::Application application;
     app::TIbMasterDM& m = *app::IbMasterDM;
     Connect(m.IBModellConnection, repository, login);
+    app::RequireRepository(m.IBModellConnection);
     if (modelId == 0) {
         const std::vector<long long> ids = m.ModelIdsNamed(modelName);
         if (ids.empty()) throw db::Error("There is no model named \"" + modelName + "\" in " + repository);

@@ -140,7 +140,13 @@ ScriptError MakeScriptError(const db::Error& error, const ScriptStatement* state
     out.sqlMessages = error.sqlMessages();
     out.statement = error.statement();
     ScriptPosition pos = ErrorPosition(error.messages());
-    if (pos.line > 0 && statement) pos = db::scriptPosition(*statement, pos.line, pos.column);
+    if (pos.line > 0 && statement) {
+        pos = db::scriptPosition(*statement, pos.line, pos.column);
+    } else if (statement) {
+        // The message names no place (a failed metadata update, a violated constraint, a read-only
+        // database): the statement's own start does, so that it can be found in a long script.
+        pos = statement->position;
+    }
     out.line = pos.line;
     out.column = pos.column;
     return out;

@@ -34,8 +34,9 @@ using ScriptErrorDisplay = std::function<void(const ScriptError&)>;
 // first line that gives both a line and a column above 0. {0, 0} when no line number is readable.
 db::ScriptPosition ErrorPosition(const std::vector<std::string>& messageLines);
 
-// The report of error, its position mapped from the failing statement's text onto the script
-// (statement null: the message's position is the script's own, as in a splitting error).
+// The report of error, its position mapped from the failing statement's text onto the script; where
+// the message names no position, the failing statement's start (statement null: the message's
+// position is the script's own, as in a splitting error or a failure of the final commit).
 ScriptError MakeScriptError(const db::Error& error, const db::ScriptStatement* statement);
 
 // What a user is told when a script failed and was rolled back: the failing statement's position

@@ -85,6 +85,12 @@ bool ModelLogin::Connect(const std::string& user, const std::string& password, c
         repo.disconnect();  // connect again below, so that the connection's events run
     }
     repo.connect();
+    try {
+        RequireRepository(repo);
+    } catch (...) {
+        repo.disconnect();
+        throw;
+    }
 
     m_.tibModell.setParameter("user", repo.userName);
     m_.tibModell.open();

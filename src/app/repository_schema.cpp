@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "db/connection.h"
+#include "db/error.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace app {
@@ -121,6 +123,16 @@ void CreateRepository(db::Connection& connection, const std::string& path) {
         ddl.rollback();
         throw;
     }
+}
+
+void RequireRepository(db::Connection& connection) {
+    db::Statement tables(connection,
+                         "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
+                         "('TIBMODELL', 'MODELLUSER', 'MODELVERSION', 'MODELLCHANGE')");
+    tables.open();
+    const bool complete = tables.fetch() && tables.value(0).asInt() == 4;
+    tables.close();
+    if (!complete) throw db::Error(connection.databaseName + " is not a Kestrel model repository");
 }
 
 bool RepositoryMissing(const std::string& path) {

@@ -15,6 +15,10 @@ const std::vector<std::string>& RepositorySchemaStatements();
 // connection, which is left connected to it. Throws db::Error.
 void CreateRepository(db::Connection& connection, const std::string& path);
 
+// Throws db::Error "<database> is not a Kestrel model repository" when the database that connection
+// is attached to lacks the repository's tables (models, users, versions, change log).
+void RequireRepository(db::Connection& connection);
+
 // True when a local path names no existing file (the repository would have to be created).
 bool RepositoryMissing(const std::string& path);
 

@@ -262,9 +262,10 @@ void DataSet::notify(DataSetEvent event) {
     for (DataSet* d : std::vector<DataSet*>(details_)) d->masterEvent(event);
     if (listeners_.empty()) return;
     const auto snapshot = listeners_;
-    for (const auto& [id, fn] : snapshot) {
-        const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; });
-        if (stillThere) fn(*this, event);
+    for (const auto& entry : snapshot) {
+        const int id = entry.first;
+        const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; });
+        if (stillThere) entry.second(*this, event);
     }
 }
 

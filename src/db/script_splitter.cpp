@@ -56,6 +56,26 @@ struct Extent {
     std::vector<LineComment> lineComments;
 };
 
+// Only blanks stand between the start of the line and at.
+bool lineStartsAt(const std::string& buf, std::size_t at) {
+    while (at > 0 && buf[at - 1] != '\n') {
+        if (!isSpace(buf[at - 1])) return false;
+        --at;
+    }
+    return true;
+}
+
+// The closing delimiter of an alternate string literal q'<open>...<close>'.
+char alternateQuoteClose(char open) {
+    switch (open) {
+        case '(': return ')';
+        case '[': return ']';
+        case '{': return '}';
+        case '<': return '>';
+        default: return open;
+    }
+}
+
 Extent scanStatement(const std::string& buf, std::size_t pos, const std::string& terminator) {
     Extent e;
     const std::size_t n = buf.size();
@@ -67,7 +87,15 @@ Extent scanStatement(const std::string& buf, std::size_t pos, const std::string&
     while (i < n) {
         const char c = buf[i];
         const char d = i + 1 < n ? buf[i + 1] : '\0';
-        if (c == '\'' || c == '"') {
+        if ((c == 'q' || c == 'Q') && d == '\'' && i + 2 < n && !isSpace(buf[i + 2]) &&
+            (i == 0 || !isWordChar(buf[i - 1]))) {
+            // An alternate string literal, q'{...}': it ends at its closing delimiter followed by a
+            // quote, whatever quotes and terminators stand inside.
+            mark(i);
+            const char close[] = {alternateQuoteClose(buf[i + 2]), '\'', '\0'};
+            const std::size_t end = buf.find(close, i + 3);
+            i = end == npos ? n : end + 2;
+        } else if (c == '\'' || c == '"') {
             // A doubled quote closes the text and opens it again at once, so it stays inside.
             mark(i);
             const std::size_t close = buf.find(c, i + 1);
@@ -75,7 +103,7 @@ Extent scanStatement(const std::string& buf, std::size_t pos, const std::string&
         } else if (c == '/' && d == '*') {
             const std::size_t close = buf.find("*/", i + 2);
             i = close == npos ? n : close + 2;
-        } else if ((c == '/' && d == '/') || (c == '-' && d == '-')) {
+        } else if ((c == '-' && d == '-') || (c == '/' && d == '/' && lineStartsAt(buf, i))) {
             const std::size_t eol = std::min(buf.find('\n', i), n);
             e.lineComments.push_back({i, eol, c == '-'});
             i = eol;

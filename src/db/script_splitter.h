@@ -2,12 +2,15 @@
 // How a script is cut into the statements that the executor runs, one by one.
 //
 // The terminator is ";" at the start. A statement runs up to the next terminator that stands
-// outside '...' and "..." text (a doubled quote stays inside), outside /* ... */ comments, outside
-// "//" and "--" comments (which run to the end of the line) and outside parentheses; the terminator
-// is dropped, and text after the last terminator is one more statement. "//" and "--" comments are
-// removed; /* */ comments inside a statement are passed on with it (a procedure keeps them in its
-// source), those before its first word are dropped. Surrounding white space is trimmed, and a
-// statement that is empty (or only comments) is skipped.
+// outside '...' and "..." text (a doubled quote stays inside), outside alternate string literals
+// (q'{...}', with the delimiter pairs () [] {} <> or any other character closing itself), outside
+// /* ... */ comments, outside "--" comments and outside parentheses; the terminator is dropped, and
+// text after the last terminator is one more statement. A line that begins with "//" (after blanks)
+// is a comment line too, as scripts of this tool have always allowed; elsewhere "//" is no comment
+// (the server reads 10//* c */2 as 10 divided by 2). "//" comment lines are removed, and so are
+// "--" comments of client commands; other comments inside a statement are passed on with it (a
+// procedure keeps them in its source), those before its first word are dropped. Surrounding white
+// space is trimmed, and a statement that is empty (or only comments) is skipped.
 //
 // Statements that begin with SET and one of AUTODDL, BLOBDISPLAY, ECHO, LIST, NAMES, STATS, TERM,
 // TIME, SQLDIALECT (or SQL DIALECT), and the other display settings of isql, are client commands:
@@ -41,9 +44,10 @@ struct ScriptPosition {
 
 struct ScriptStatement {
     StatementKind kind = StatementKind::Sql;
-    // The statement as it is sent: lines joined by "\n", "//" comments removed (and "--" comments
-    // from client commands), comments before it left out, trimmed, without its terminator. The line structure is the script's, so that a position inside the
-    // text maps back onto the script (scriptPosition below).
+    // The statement as it is sent: lines joined by "\n", "//" comment lines removed (and "--"
+    // comments from client commands), comments before it left out, trimmed, without its
+    // terminator. The line structure is the script's, so that a position inside the text maps back
+    // onto the script (scriptPosition below).
     std::string text;
     // Where the statement's first character stands in the script.
     ScriptPosition position;

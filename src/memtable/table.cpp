@@ -1,8 +1,14 @@
 #include "memtable/table.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +61,63 @@ FieldType typeFromName(const std::string& name) {
     for (FieldType t : {FieldType::String, FieldType::Memo, FieldType::Integer, FieldType::Float, FieldType::Boolean})
         if (name == typeName(t)) return t;
     throw db::Error("Unknown field type \"" + name + "\"");
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// A whole number written as text: an optional sign, digits, and optionally a fraction that is
+// rounded half away from zero ("2.5" is 3). Nothing else may follow; the number must fit 64 bits.
+std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits) return std::nullopt;
+    const std::string_view whole = text.substr(digits, i - digits);
+    bool roundAway = false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (i < text.size() && text[i] >= '0' && text[i] <= '9') roundAway = text[i] >= '5';
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    }
+    if (i != text.size()) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), magnitude);
+    if (ec != std::errc() || end != whole.data() + whole.size()) return std::nullopt;
+    if (roundAway) {
+        if (magnitude == UINT64_MAX) return std::nullopt;
+        ++magnitude;
+    }
+    if (negative) {
+        if (magnitude > static_cast<std::uint64_t>(INT64_MAX) + 1) return std::nullopt;
+        return magnitude == static_cast<std::uint64_t>(INT64_MAX) + 1 ? INT64_MIN
+                                                                      : -static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(magnitude);
+}
+
+// A finite number written as text, with nothing after it.
+std::optional<double> parseFiniteNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A double rounded half away from zero, when it is finite and the result fits 64 bits.
+std::optional<std::int64_t> roundedWholeNumber(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double rounded = std::round(value);
+    // 2^63 is exactly representable; every double below it in magnitude converts safely.
+    if (rounded >= 9223372036854775808.0 || rounded < -9223372036854775808.0) return std::nullopt;
+    return static_cast<std::int64_t>(rounded);
 }
 
 }  // namespace
@@ -118,12 +181,34 @@ db::Value Table::convert(int field, const db::Value& value) const {
             if (f.type == FieldType::String && f.size > 0) text = cutUtf8(std::move(text), static_cast<size_t>(f.size));
             return db::Value(std::move(text));
         }
-        case FieldType::Integer:
-            if (value.text() && value.text()->find_first_not_of(' ') == std::string::npos) return {};
-            return db::Value(static_cast<long long>(value.asInt()));
-        case FieldType::Float:
-            if (value.text() && value.text()->find_first_not_of(' ') == std::string::npos) return {};
-            return db::Value(value.asDouble());
+        case FieldType::Integer: {
+            std::optional<std::int64_t> number;
+            if (const std::string* text = value.text()) {
+                const std::string_view t = trimmed(*text);
+                if (t.empty()) return {};
+                number = parseWholeNumber(t);
+            } else if (value.kind() == db::Value::Kind::Double) {
+                number = roundedWholeNumber(value.asDouble());
+            } else {
+                number = value.asInt();
+            }
+            if (!number)
+                throw db::Error("Field '" + f.name + "' takes a whole number of 64 bits, not \"" + value.asString() + "\"");
+            return db::Value(static_cast<long long>(*number));
+        }
+        case FieldType::Float: {
+            std::optional<double> number;
+            if (const std::string* text = value.text()) {
+                const std::string_view t = trimmed(*text);
+                if (t.empty()) return {};
+                number = parseFiniteNumber(t);
+            } else {
+                const double d = value.asDouble();
+                if (std::isfinite(d)) number = d;
+            }
+            if (!number) throw db::Error("Field '" + f.name + "' takes a finite number, not \"" + value.asString() + "\"");
+            return db::Value(*number);
+        }
         case FieldType::Boolean:
             if (value.text() && value.text()->empty()) return {};
             return db::Value(value.asBool());
@@ -643,9 +728,19 @@ void Table::fromJson(const std::string& text) {
             throw db::Error("no \"rows\" array");
         if (fields_.empty()) {
             if (isOpen()) close();
-            for (const auto& f : doc.at("fields"))
-                addField({f.at("name").get<std::string>(), typeFromName(f.at("type").get<std::string>()),
-                          f.value("size", 0), f.value("required", false), {}});
+            for (const auto& f : doc.at("fields")) {
+                const std::string name = f.at("name").get<std::string>();
+                int size = 0;
+                if (f.contains("size")) {
+                    const json& given = f.at("size");
+                    if (!given.is_number_integer() || given.get<std::int64_t>() < 0 || given.get<std::int64_t>() > INT_MAX ||
+                        (given.is_number_unsigned() && given.get<std::uint64_t>() > INT_MAX))
+                        throw db::Error("Table " + name_ + ": the size of field " + name + " is not a size: " +
+                                        given.dump());
+                    size = given.get<int>();
+                }
+                addField({name, typeFromName(f.at("type").get<std::string>()), size, f.value("required", false), {}});
+            }
         }
     } catch (const json::exception& e) {
         throw db::Error("Table " + name_ + ": cannot read JSON: " + e.what());
@@ -662,6 +757,8 @@ void Table::fromJson(const std::string& text) {
             if (f < 0 || it->is_null()) continue;
             db::Value v;
             if (it->is_boolean()) v = db::Value(it->get<bool>());
+            else if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+                throw db::Error("Table " + name_ + ": field " + it.key() + " holds a number out of range: " + it->dump());
             else if (it->is_number_integer()) v = db::Value(static_cast<long long>(it->get<std::int64_t>()));
             else if (it->is_number()) v = db::Value(it->get<double>());
             else if (it->is_string()) v = db::Value(it->get<std::string>());

@@ -154,6 +154,8 @@ TEST(KestrelAdmin, WrongCallsAndRefusalsExitWithTheirStatusAndMessage) {
     const std::string missing = dir.file("missing.fdb");
     const std::string script = dir.file("ok.sql");
     std::ofstream(script) << "SELECT 1 FROM RDB$DATABASE;\n";
+    const std::string plain = dir.file("plain.fdb");  // a database, but no repository
+    createDatabase(plain, 3, "CREATE TABLE T (A INTEGER);");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -172,6 +174,9 @@ TEST(KestrelAdmin, WrongCallsAndRefusalsExitWithTheirStatusAndMessage) {
         {{"run-script", "--db", missing, dir.file("nowhere.sql")},
          1, "cannot read the script " + dir.file("nowhere.sql") + ": No such file or directory"},
         {{"run-script", "--db", missing, dir.path().string()}, 1, "is a directory"},
+        {{"update-script", "--repo", plain, "--model", "X"}, 1, plain + " is not a Kestrel model repository"},
+        {{"model", "add", "--repo", plain, "--name", "X", "--db", "x.fdb", "--user", "U"},
+         1, plain + " is not a Kestrel model repository"},
     };
     for (const auto& c : cases) {
         std::string call;
@@ -433,6 +438,15 @@ TEST(KestrelAdminRunScript, AFailureNamesItsPlaceInTheFileAndChangesNothing) {
          "INSERT INTO PARENT VALUES (5, 'five');\n"
          "ALTER TABLE CHILD ADD CONSTRAINT FK_CHILD FOREIGN KEY (PARENT_ID) REFERENCES PARENT (ID);\n",
          ": violation of FOREIGN KEY constraint \"FK_CHILD\"", "99"},
+        // The server names no place for a violated key or a failed metadata update: the report
+        // names the statement's start.
+        {"duplicate.sql",
+         "INSERT INTO PARENT VALUES (3, 'three');\n"
+         "SELECT * FROM PARENT;\n"
+         "\tINSERT INTO PARENT VALUES (1, 'again');\n",
+         ":3:2: violation of PRIMARY or UNIQUE KEY constraint", "PARENT"},
+        {"drop.sql", "CREATE TABLE FIRST_T (A INTEGER);\nDROP TABLE NO_SUCH_T;\n", ":2:1: unsuccessful metadata update",
+         "NO_SUCH_T"},
     };
     for (const Case& c : cases) {
         const std::string file = writeScript(dir, c.name, c.text);

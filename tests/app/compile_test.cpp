@@ -13,6 +13,7 @@
 #include "app/repository_schema.h"
 #include "catalog/relations_dm.h"
 #include "db/connection.h"
+#include "db/dialect_execute.h"
 #include "db/statement.h"
 #include "support/test_db.h"
 
@@ -218,6 +219,80 @@ TEST_F(CompileTest, SyntaxCheckReportsEveryFaultyStatementAtItsScriptPosition) {
     EXPECT_EQ(m->Compile(script, false, false, false), -1);
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(CompileTest, AnErrorWithoutAServerPositionNamesItsStatementsStart) {
+    std::vector<app::ScriptError> reported;
+    m->ErrorDisplay = [&](const app::ScriptError& e) { reported.push_back(e); };
+    const StatementList script{
+        "INSERT INTO PARENT VALUES (9, 'nine');",
+        "  INSERT INTO PARENT VALUES (1, 'again');",                   // a violated primary key
+        "DROP TABLE NO_SUCH_TABLE;",                                    // a failed metadata update
+        "SELECT 1 FROM RDB$DATABASE; ALTER TABLE PARENT DROP NO_SUCH;",  // the second one fails
+    };
+    m->ShowErrors = true;
+    m->Compile(script, true, false, false);
+    m->ShowErrors = false;
+    struct Expected {
+        int line, column;
+        const char* word;
+    } expected[] = {{2, 3, "PRIMARY"}, {3, 1, "NO_SUCH_TABLE"}, {4, 29, "NO_SUCH"}};
+    ASSERT_EQ(reported.size(), std::size(expected));
+    for (size_t i = 0; i < reported.size(); ++i) {
+        std::string all;
+        for (const auto& l : reported[i].messages) all += l + "\n";
+        // The server names no place in these messages: the position is the statement's own.
+        EXPECT_EQ(app::ErrorPosition(reported[i].messages).line, 0) << all;
+        EXPECT_EQ(reported[i].line, expected[i].line) << all;
+        EXPECT_EQ(reported[i].column, expected[i].column) << all;
+        EXPECT_NE(all.find(expected[i].word), std::string::npos) << all;
+    }
+}
+
+TEST_F(CompileTest, StatementsThatReturnRowsRunAndTheScriptGoesOn) {
+    const StatementList script{
+        "SELECT * FROM PARENT;",
+        "SET TERM ^ ;",
+        "CREATE PROCEDURE ROWS_OF (N INTEGER) RETURNS (I INTEGER) AS",
+        "BEGIN I = 0; WHILE (I < N) DO BEGIN I = I + 1; SUSPEND; END END^",
+        "CREATE PROCEDURE ONE_ROW RETURNS (I INTEGER) AS BEGIN I = 7; END^",
+        "SET TERM ; ^",
+        "COMMIT;",
+        "SELECT * FROM ROWS_OF(3);",
+        "EXECUTE PROCEDURE ONE_ROW;",
+        "SET TERM ^ ;",
+        "EXECUTE BLOCK RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; X = 2; SUSPEND; END^",
+        "SET TERM ; ^",
+        "WITH T AS (SELECT ID FROM PARENT) SELECT * FROM T;",
+        "INSERT INTO PARENT VALUES (5, 'five') RETURNING ID;",
+        "/* rows */ select name from parent where id = 5;",
+        "INSERT INTO PARENT VALUES (6, 'six');",
+    };
+    ASSERT_EQ(m->Compile(script, false, false, false), 0) << app::ScriptFailureText(m->LastScriptError);
+    const std::string after = snapshot();
+    EXPECT_NE(after.find("ROWS_OF"), std::string::npos) << after;
+    EXPECT_NE(after.find("5:five 6:six"), std::string::npos) << after;
+}
+
+TEST(MayReturnRows, FirstWordOrReturning) {
+    struct Case {
+        const char* sql;
+        bool rows;
+    } cases[] = {
+        {"SELECT 1 FROM RDB$DATABASE", true},
+        {"  /* c */ -- d\n select 1 from r", true},
+        {"(SELECT 1 FROM R)", true},
+        {"with x as (select 1 from r) select * from x", true},
+        {"EXECUTE PROCEDURE P", true},
+        {"execute block returns (x int) as begin suspend; end", true},
+        {"INSERT INTO T VALUES (1) RETURNING ID", true},
+        {"INSERT INTO T VALUES ('returning')", false},
+        {"INSERT INTO T (\"RETURNING_X\") VALUES (1)", false},
+        {"CREATE TABLE SELECTION (A INTEGER)", false},
+        {"UPDATE T SET A = 1 /* returning */", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(db::mayReturnRows(c.sql), c.rows) << c.sql;
 }
 
 TEST_F(CompileTest, ReconnectBringsTheCatalogBackOnItsRows) {

@@ -87,6 +87,18 @@ TEST_F(LoginTest, MissingRepositoryIsCreatedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(m->Login.password, "pw");
 }
 
+TEST_F(LoginTest, ADatabaseThatIsNoRepositoryIsRefusedByName) {
+    m->IBModellConnection.databaseName = employee;
+    try {
+        login->Connect("SYSDBA", "pw", "");
+        FAIL() << "connected to EMPLOYEE as a repository";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(employee + " is not a Kestrel model repository", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(m->IBModellConnection.isConnected());
+    EXPECT_FALSE(m->tibModell.isOpen());
+}
+
 TEST_F(LoginTest, NewModelBelongsToTheUserAtLevel10AndOpensTheDatabase) {
     makeRepositoryWithModel();
     EXPECT_EQ(login->stage(), app::LoginStage::ModelOpen);

@@ -2,6 +2,9 @@
 // sort, master link, row events and refusals, and the JSON round trip.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -140,7 +143,21 @@ TEST(MemTable, FieldsConvertAndCutWhatTheyAreGiven) {
         t.setValue(c.field, c.given);
         EXPECT_EQ(t.value(c.field), c.stored) << c.field << " <- " << c.given.asString();
     }
-    EXPECT_THROW(t.setValue("POS", "twelve"), db::Error);
+    // What a field cannot hold exactly is refused, never converted with a loss or undefined
+    // behaviour: trailing junk, numbers beyond 64 bits, infinities and NaN.
+    for (const db::Value& wrong : {db::Value("twelve"), db::Value("12abc"), db::Value("1.5.2"), db::Value("9223372036854775808"),
+                                   db::Value("-9223372036854775809"), db::Value(1e300), db::Value(HUGE_VAL),
+                                   db::Value(std::nan(""))})
+        EXPECT_THROW(t.setValue("POS", wrong), db::Error) << wrong.asString();
+    for (const db::Value& wrong : {db::Value("1.25x"), db::Value("inf"), db::Value("nan"), db::Value(HUGE_VAL),
+                                   db::Value(-HUGE_VAL), db::Value(std::nan(""))})
+        EXPECT_THROW(t.setValue("PRICE", wrong), db::Error) << wrong.asString();
+    t.setValue("POS", "-9223372036854775808");
+    EXPECT_EQ(t.value("POS").asInt(), INT64_MIN);
+    t.setValue("POS", " 9223372036854775807 ");
+    EXPECT_EQ(t.value("POS").asInt(), INT64_MAX);
+    t.setValue("POS", "-2.5");
+    EXPECT_EQ(t.value("POS").asInt(), -3);
     EXPECT_THROW(t.setValue("NOPE", 1), db::Error);
     t.cancel();
     EXPECT_THROW(t.setValue("POS", 1), db::Error);  // not editing
@@ -355,6 +372,38 @@ TEST(MemTable, SaveAndLoadRoundTrip) {
         EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
     }
     EXPECT_THROW(same.loadFromFile(dir.file("missing.json")), db::Error);
+}
+
+TEST(MemTable, LoadingRefusesSizesAndNumbersOutOfRange) {
+    const std::string fields = R"("fields": [{"name": "N", "type": "integer"}, {"name": "F", "type": "float"}])";
+    const char* wrongFiles[] = {
+        R"({"fields": [{"name": "S", "type": "string", "size": -1}], "rows": []})",
+        R"({"fields": [{"name": "S", "type": "string", "size": 3000000000}], "rows": []})",
+        R"({"fields": [{"name": "S", "type": "string", "size": 18446744073709551615}], "rows": []})",
+        R"({"fields": [{"name": "S", "type": "string", "size": 2.5}], "rows": []})",
+        R"({"fields": [{"name": "S", "type": "string", "size": "10"}], "rows": []})",
+    };
+    for (const char* text : wrongFiles) {
+        Table t("Sized");
+        EXPECT_THROW(t.fromJson(text), db::Error) << text;
+    }
+    const std::string wrongRows[] = {
+        R"({"N": 18446744073709551615})", R"({"N": 1e300})", R"({"N": "12abc"})", R"({"F": "1.5 and more"})",
+        R"({"N": 9223372036854775808})",
+    };
+    for (const std::string& row : wrongRows) {
+        Table t("Numbers");
+        EXPECT_THROW(t.fromJson("{" + fields + R"(, "rows": [)" + row + "]}"), db::Error) << row;
+    }
+    // The extremes that fit come back exactly.
+    Table t("Numbers");
+    t.fromJson("{" + fields + R"(, "rows": [{"N": -9223372036854775808, "F": 1.7976931348623157e308}]})");
+    EXPECT_EQ(t.value("N").asInt(), INT64_MIN);
+    EXPECT_EQ(t.value("F").asDouble(), 1.7976931348623157e308);
+    Table again("Numbers");
+    again.fromJson(t.toJson());
+    EXPECT_EQ(again.value("N").asInt(), INT64_MIN);
+    EXPECT_EQ(again.value("F").asDouble(), 1.7976931348623157e308);
 }
 
 }  // namespace
