@@ -212,11 +212,37 @@ TEST_F(EditDataWindow, WhatIsTypedIntoACellReachesTheDatabaseOnPostAndOnLeavingT
         w->button(TEditRelDataFrm::Post)->click();
         EXPECT_EQ(committed(path_, "SELECT NAME FROM ITEMS WHERE ID = 2").asString(), "Still typing");
 
-        // A row typed into and the window closed: the row is posted, not lost.
+        // Post and Cancel are for a row being changed only.
+        EXPECT_EQ(model->rows().state(), db::DataSetState::Browse);
+        EXPECT_FALSE(w->button(TEditRelDataFrm::Post)->isEnabled());
+        EXPECT_FALSE(w->button(TEditRelDataFrm::Cancel)->isEnabled());
+        typeInto(grid, model->index(0, 1), "Half typed", false);
+        EXPECT_TRUE(w->button(TEditRelDataFrm::Post)->isEnabled()) << "an open cell editor is a change";
+        EXPECT_TRUE(w->button(TEditRelDataFrm::Cancel)->isEnabled());
+        w->button(TEditRelDataFrm::Cancel)->click();
+        EXPECT_FALSE(w->button(TEditRelDataFrm::Post)->isEnabled());
+
+        // A row typed into and the window closed: the user is asked. Cancel keeps the window and
+        // the row as typed, Discard drops the change, Save posts it.
+        auto* close = w->findChild<QPushButton*>("CloseBtn");
         typeInto(grid, model->index(0, 1), "Closing");
-        w->findChild<QPushButton*>("CloseBtn")->click();
+        uitest::answerNextBox(QMessageBox::Cancel, nullptr, w);
+        close->click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(model->rows().state(), db::DataSetState::Edit);
+        EXPECT_EQ(model->index(0, 1).data().toString(), "Closing");
+        uitest::answerNextBox(QMessageBox::Save, nullptr, w);
+        close->click();
         EXPECT_FALSE(w->isVisible());
     });
+    EXPECT_EQ(committed(path_, "SELECT COUNT(*) FROM ITEMS WHERE NAME = 'Closing'").asInt(), 1);
+    runWindow("ITEMS", [&](TEditRelDataFrm* w) {
+        typeInto(w->grid(), w->model()->index(0, 1), "Dropped");
+        uitest::answerNextBox(QMessageBox::Discard, nullptr, w);
+        w->reject();  // Escape
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(committed(path_, "SELECT COUNT(*) FROM ITEMS WHERE NAME = 'Dropped'").asInt(), 0);
     EXPECT_EQ(committed(path_, "SELECT COUNT(*) FROM ITEMS WHERE NAME = 'Closing'").asInt(), 1);
     EXPECT_TRUE(errors.errors().empty()) << errors.errors().front();
 }
@@ -251,7 +277,8 @@ TEST_F(EditDataWindow, AFailingPostIsShownAndTheRowStaysEditable) {
         EXPECT_EQ(errors.errors().size(), 3u);
         EXPECT_EQ(model->rows().state(), db::DataSetState::Insert);
 
-        // Closing tries the post too; when it fails the window stays open with the row.
+        // Closing and saving tries the post too; when it fails the window stays open with the row.
+        uitest::answerNextBox(QMessageBox::Save, nullptr, w);
         w->findChild<QPushButton*>("CloseBtn")->click();
         QTest::qWait(100);
         EXPECT_EQ(errors.errors().size(), 4u);

@@ -348,6 +348,12 @@ TEST_F(LoginWindow, MainWindowPagesAndTheRelationsPageFollowTheRelation) {
     EXPECT_EQ(rows("RelationConstraintsGrid"), 2);
     EXPECT_EQ(text("RefTableEdit"), "DEPARTMENT");
     EXPECT_EQ(rows("RefConstraintSegmentsGrid"), 1);
+    // Checking a button otherwise, as the keyboard and assistive technology do, changes the list too.
+    w.relationsPage()->showGroup()->button(4)->setChecked(true);
+    EXPECT_EQ(text("ConstraintTypeEdit"), "CHECK");
+    EXPECT_EQ(rows("RelationConstraintsGrid"), 1);
+    w.relationsPage()->showGroup()->button(3)->setChecked(true);
+    EXPECT_EQ(rows("RelationConstraintsGrid"), 0) << "EMPLOYEE has no unique constraint";
     w.relationsPage()->showGroup()->button(0)->click();
     EXPECT_EQ(rows("RelationConstraintsGrid"), all);
 

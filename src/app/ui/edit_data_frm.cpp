@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/data_modules.h"
 #include "app/ib_master_dm.h"
@@ -27,19 +28,28 @@ using catalog::ui::askYesNo;
 using catalog::ui::makeButton;
 using catalog::ui::buttonRow;
 using catalog::ui::DataSetNavigator;
+using catalog::ui::askSaveDiscardCancel;
+using catalog::ui::UnsavedAnswer;
 
 namespace {
 
 constexpr const char* kHelpText =
     "The rows of the relation, read from the database a screenful at a time as you scroll.\n\n"
-    "Type into a cell to change its row. Leaving the row, Post or Close writes the row to the database "
-    "and commits it; Cancel drops the changes of the row. Insert adds a row before the current one, "
+    "Type into a cell to change its row. Leaving the row or Post writes the row to the database and "
+    "commits it; Cancel drops the changes of the row; Close asks what to do with them. Insert adds a row before the current one, "
     "Delete removes the current row, Refresh reads the rows again.";
 
-// A grid whose open cell editor can be written back or dropped from outside, for the navigator.
+constexpr const char* kUnsavedQuestion = "The current row has changes that are not saved yet. Save them?";
+
+// A grid whose open cell editor can be written back or dropped from outside, for the navigator, and
+// that says when an editor opens or closes.
 class DataGrid : public QTableView {
 public:
     using QTableView::QTableView;
+
+    std::function<void()> editorOpenedOrClosed;
+
+    bool hasOpenEditor() const { return openEditor() != nullptr; }
 
     void commitEditor() {
         if (QWidget* editor = openEditor()) {
@@ -49,6 +59,17 @@ public:
     }
     void revertEditor() {
         if (QWidget* editor = openEditor()) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        const bool opened = QTableView::edit(index, trigger, event);
+        if (opened && editorOpenedOrClosed) editorOpenedOrClosed();
+        return opened;
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        QTableView::closeEditor(editor, hint);
+        if (editorOpenedOrClosed) editorOpenedOrClosed();
     }
 
 private:
@@ -66,7 +87,9 @@ TEditRelDataFrm::TEditRelDataFrm(db::RowCursor& rows, QWidget* parent) : QDialog
     setModal(true);
     resize(760, 480);
 
-    grid_ = new DataGrid(this);
+    auto* grid = new DataGrid(this);
+    grid->editorOpenedOrClosed = [this] { updateButtons(); };
+    grid_ = grid;
     grid_->setObjectName("DataGrid");
     model_ = new RowCursorModel(rows_, this);
     grid_->setModel(model_);
@@ -230,18 +253,38 @@ void TEditRelDataFrm::updateButtons() {
     buttons_[Insert]->setEnabled(rows_.isOpen());
     buttons_[Delete]->setEnabled(row >= 0);
     buttons_[Edit]->setEnabled(row >= 0 && !editing);
-    // Typing into a cell opens an editor before the row is in edit state: Post and Cancel stay usable.
-    buttons_[Post]->setEnabled(rows_.isOpen());
-    buttons_[Cancel]->setEnabled(rows_.isOpen());
+    // Typing into a cell opens an editor before the row is in edit state: that counts as editing.
+    const bool changing = editing || dataGrid(grid_)->hasOpenEditor();
+    buttons_[Post]->setEnabled(changing);
+    buttons_[Cancel]->setEnabled(changing);
     buttons_[Refresh]->setEnabled(rows_.isOpen());
 }
 
+bool TEditRelDataFrm::hasUnsavedChanges() const {
+    if (dataGrid(grid_)->hasOpenEditor()) return true;
+    return (rows_.state() == db::DataSetState::Edit || rows_.state() == db::DataSetState::Insert) && rows_.isModified();
+}
+
 void TEditRelDataFrm::done(int result) {
-    try {
-        leaveEditedRow();
-    } catch (const std::exception& e) {
-        showError(this, e);
-        return;
+    if (hasUnsavedChanges()) {
+        switch (askSaveDiscardCancel(this, kUnsavedQuestion)) {
+            case UnsavedAnswer::Cancel: return;  // back to the row, as typed
+            case UnsavedAnswer::Discard:
+                dataGrid(grid_)->revertEditor();
+                rows_.cancel();
+                break;
+            case UnsavedAnswer::Save:
+                try {
+                    leaveEditedRow();
+                } catch (const std::exception& e) {
+                    showError(this, e);  // the row stays as typed, to be put right or discarded
+                    updateButtons();
+                    return;
+                }
+                break;
+        }
+    } else if (rows_.state() != db::DataSetState::Browse) {
+        rows_.cancel();  // an edit without a change, or a new row left empty
     }
     QDialog::done(result);
 }

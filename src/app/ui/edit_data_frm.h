@@ -3,7 +3,7 @@
 // at a time through the open database's default transaction, and the buttons Close and Help.
 //
 // The user types into the grid's cells to edit a row; the row is posted (written and committed)
-// when the user leaves it, presses Post, or closes the window. A post that fails is shown and the
+// when the user leaves it or presses Post; closing the window asks what to do with it. A post that fails is shown and the
 // row stays as typed, current and editable, until it is posted or cancelled.
 #include <QDialog>
 
@@ -32,7 +32,8 @@ public:
     RowCursorModel* model() const { return model_; }
     QToolButton* button(Button b) const { return buttons_.at(b); }
 
-    // Closing posts a row still being edited; when that fails the error is shown and the window stays.
+    // Closing with changes of the row not saved yet asks: Save posts them (a failure is shown and the
+    // window stays), Discard drops them, Cancel keeps the window open on the row as typed.
     void done(int result) override;
 
 private:
@@ -46,6 +47,7 @@ private:
     void leaveEditedRow();
     void currentRowLeft();
     void updateButtons();
+    bool hasUnsavedChanges() const;
 
     db::RowCursor& rows_;                   // Not owned.
     QTableView* grid_ = nullptr;            // Owned by the window.

@@ -218,7 +218,9 @@ QWidget* RelationsPage::buildConstraintsPage() {
         showLayout->addWidget(b);
     }
     showGroup_->button(0)->setChecked(true);
-    connect(showGroup_, &QButtonGroup::idClicked, this, [this](int type) {
+    // The checked state decides, however it changed: a click, the keyboard or assistive technology.
+    connect(showGroup_, &QButtonGroup::idToggled, this, [this](int type, bool checked) {
+        if (!checked) return;
         try {
             app::RelationsDM->SetRelationsConstraints(type);
         } catch (const std::exception& e) {

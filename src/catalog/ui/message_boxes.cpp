@@ -27,4 +27,17 @@ bool askYesNo(QWidget* parent, const std::string& text, bool warning) {
     return box.exec() == QMessageBox::Yes;
 }
 
+UnsavedAnswer askSaveDiscardCancel(QWidget* parent, const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, "Kestrel", q(text), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    parent);
+    box.setObjectName("UnsavedBox");
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save: return UnsavedAnswer::Save;
+        case QMessageBox::Discard: return UnsavedAnswer::Discard;
+        default: return UnsavedAnswer::Cancel;
+    }
+}
+
 }  // namespace catalog::ui

@@ -16,4 +16,9 @@ bool askYesNo(QWidget* parent, const std::string& text);
 // The same question with a warning sign.
 bool askYesNo(QWidget* parent, const std::string& text, bool warning);
 
+// What to do with changes that are not saved yet, when a window closes.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+// Asks with the buttons Save, Discard and Cancel; Escape and closing the box are Cancel.
+UnsavedAnswer askSaveDiscardCancel(QWidget* parent, const std::string& text);
+
 }  // namespace catalog::ui
