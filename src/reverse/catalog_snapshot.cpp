@@ -1,10 +1,13 @@
 #include "reverse/catalog_snapshot.h"
 
 #include <ibase.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "db/connection.h"
@@ -19,29 +22,143 @@ namespace {
 namespace codes = catalog::codes;
 using Snapshot = CatalogSnapshot;
 
+// The length of the UTF-8 sequence at text[i], 0 where none starts there (a stray byte, a cut or
+// overlong sequence, a surrogate, a code point beyond U+10FFFF).
+size_t utf8SequenceAt(std::string_view text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    if (b < 0x80) return 1;
+    size_t n;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+    if (b >= 0xC2 && b <= 0xDF) n = 2;
+    else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < n || byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return n;
+}
+
+bool isUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = utf8SequenceAt(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The name iconv knows a Firebird character set by; empty where there is none to decode with
+// (NONE, OCTETS, ASCII, the Unicode sets, sets iconv lacks).
+std::string iconvName(std::string_view charSet) {
+    static const std::pair<std::string_view, const char*> named[] = {
+        {"KOI8R", "KOI8-R"},   {"KOI8U", "KOI8-U"}, {"SJIS_0208", "SHIFT_JIS"}, {"EUCJ_0208", "EUC-JP"},
+        {"BIG_5", "BIG5"},     {"GB_2312", "GB2312"}, {"KSC_5601", "EUC-KR"},  {"GBK", "GBK"},
+        {"GB18030", "GB18030"}, {"CP943C", "IBM943"}, {"TIS620", "TIS-620"}};
+    for (const auto& [fb, name] : named)
+        if (charSet == fb) return name;
+    for (const auto& [prefix, name] : {std::pair<std::string_view, std::string_view>{"WIN", "CP"}, {"DOS", "CP"},
+                                       {"ISO8859_", "ISO-8859-"}}) {
+        const std::string_view rest = charSet.substr(std::min(prefix.size(), charSet.size()));
+        if (charSet.starts_with(prefix) && !rest.empty() &&
+            std::all_of(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return std::string(name) + std::string(rest);
+    }
+    return {};
+}
+
+// Catalog text as UTF-8. The connection reads in UTF8, so the server converts text kept with a
+// character set; but the columns kept without one (RDB$EXCEPTIONS.RDB$MESSAGE, entry points, module
+// and file names) hold the bytes of whichever client wrote them, and a catalog restored from an old
+// server may hold such bytes anywhere. Text that is not valid UTF-8 is read in the database's default
+// character set; a byte that set does not decode, or any stray byte where there is no set to decode
+// with (NONE, UTF8, ...), becomes U+FFFD: the script is valid UTF-8 throughout.
+class Utf8Text {
+public:
+    explicit Utf8Text(std::string_view databaseCharSet) {
+        const std::string name = iconvName(databaseCharSet);
+        if (!name.empty()) decoder_ = iconv_open("UTF-8", name.c_str());
+    }
+    ~Utf8Text() {
+        if (decoder_ != kNone) iconv_close(decoder_);
+    }
+    Utf8Text(const Utf8Text&) = delete;
+    Utf8Text& operator=(const Utf8Text&) = delete;
+
+    std::string operator()(std::string text) const {
+        if (isUtf8(text)) return text;
+        return decoder_ != kNone ? decoded(text) : withReplacements(text);
+    }
+
+private:
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+    std::string decoded(const std::string& text) const {
+        iconv(decoder_, nullptr, nullptr, nullptr, nullptr);
+        std::string out;
+        std::string buffer(text.size() * 4 + 16, '\0');
+        char* in = const_cast<char*>(text.data());
+        size_t inLeft = text.size();
+        while (inLeft > 0) {
+            char* to = buffer.data();
+            size_t toLeft = buffer.size();
+            const size_t r = iconv(decoder_, &in, &inLeft, &to, &toLeft);
+            out.append(buffer.data(), buffer.size() - toLeft);
+            if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+                // A byte the set does not map (or a sequence cut short): skip it.
+                out += kReplacement;
+                ++in;
+                --inLeft;
+                iconv(decoder_, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        return out;
+    }
+
+    static std::string withReplacements(const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i < text.size();) {
+            const size_t n = utf8SequenceAt(text, i);
+            if (n == 0) {
+                out += kReplacement;
+                ++i;
+            } else {
+                out.append(text, i, n);
+                i += n;
+            }
+        }
+        return out;
+    }
+
+    iconv_t decoder_ = kNone;
+};
+
 // One query over the catalog, read row by row; NULL reads as the given fallback. Names and small
 // numbers are taken straight from the row buffer: a large catalog has hundreds of thousands of rows.
 class Rows {
 public:
-    Rows(db::Connection& c, db::Transaction& t, const std::string& sql) : st_(c, sql, &t, false) { st_.open(); }
+    // utf8: how text that is not UTF-8 is read (none: as it is).
+    Rows(db::Connection& c, db::Transaction& t, const Utf8Text* utf8, const std::string& sql)
+        : st_(c, sql, &t, false), utf8_(utf8) {
+        st_.open();
+    }
     bool next() { return st_.fetch(); }
     bool null(int col) const { return st_.isNull(st_.rowBuffer(), col); }
 
     std::string text(int col) const {
-        if (null(col)) return {};
-        const db::Column& c = st_.columns()[static_cast<size_t>(col)];
-        const char* p = reinterpret_cast<const char*>(st_.rowBuffer() + c.offset);
-        if (c.type == SQL_TEXT) {
-            size_t n = c.length;
-            while (n > 0 && p[n - 1] == ' ') --n;
-            return std::string(p, n);
-        }
-        if (c.type == SQL_VARYING) {
-            std::uint16_t n;
-            std::memcpy(&n, p, sizeof n);
-            return std::string(p + sizeof n, n);
-        }
-        return st_.value(col).asString();  // blobs
+        std::string s = rawText(col);
+        return utf8_ ? (*utf8_)(std::move(s)) : s;
     }
 
     std::int64_t big(int col, std::int64_t ifNull = 0) const {
@@ -62,6 +179,23 @@ public:
     }
 
 private:
+    std::string rawText(int col) const {
+        if (null(col)) return {};
+        const db::Column& c = st_.columns()[static_cast<size_t>(col)];
+        const char* p = reinterpret_cast<const char*>(st_.rowBuffer() + c.offset);
+        if (c.type == SQL_TEXT) {
+            size_t n = c.length;
+            while (n > 0 && p[n - 1] == ' ') --n;
+            return std::string(p, n);
+        }
+        if (c.type == SQL_VARYING) {
+            std::uint16_t n;
+            std::memcpy(&n, p, sizeof n);
+            return std::string(p + sizeof n, n);
+        }
+        return st_.value(col).asString();  // blobs
+    }
+
     template <class T>
     static T load(const unsigned char* p) {
         T v;
@@ -70,6 +204,7 @@ private:
     }
 
     db::Statement st_;
+    const Utf8Text* utf8_;  // Not owned.
 };
 
 std::string trimmed(std::string_view s) {
@@ -131,23 +266,24 @@ public:
 
 private:
     void readCharacterSets(db::Transaction& tx) {
-        Rows cs(connection_, tx, "SELECT RDB$CHARACTER_SET_ID, RDB$CHARACTER_SET_NAME FROM RDB$CHARACTER_SETS");
+        Rows cs(connection_, tx, utf8_.get(), "SELECT RDB$CHARACTER_SET_ID, RDB$CHARACTER_SET_NAME FROM RDB$CHARACTER_SETS");
         while (cs.next()) s_.charSetNames[cs.number(0)] = cs.text(1);
-        Rows co(connection_, tx, "SELECT RDB$CHARACTER_SET_ID, RDB$COLLATION_ID, RDB$COLLATION_NAME FROM RDB$COLLATIONS");
+        Rows co(connection_, tx, utf8_.get(), "SELECT RDB$CHARACTER_SET_ID, RDB$COLLATION_ID, RDB$COLLATION_NAME FROM RDB$COLLATIONS");
         while (co.next()) s_.collationNames[{co.number(0), co.number(1)}] = co.text(2);
     }
 
     void readDatabase(db::Transaction& tx) {
-        Rows r(connection_, tx, "SELECT RDB$CHARACTER_SET_NAME, RDB$DESCRIPTION FROM RDB$DATABASE");
-        if (!r.next()) return;
-        const std::string name = r.text(0);
-        s_.databaseDescription = r.text(1);
+        Rows r(connection_, tx, nullptr, "SELECT RDB$CHARACTER_SET_NAME, RDB$DESCRIPTION FROM RDB$DATABASE");
+        const bool row = r.next();
+        const std::string name = row ? r.text(0) : std::string();
         for (const auto& [id, n] : s_.charSetNames)
             if (n == name) s_.databaseCharSet = id;
+        utf8_ = std::make_unique<Utf8Text>(name);
+        if (row) s_.databaseDescription = (*utf8_)(r.text(1));
     }
 
     void readFields(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE, RDB$FIELD_LENGTH, RDB$CHARACTER_LENGTH,"
                " RDB$FIELD_PRECISION, RDB$FIELD_SCALE, RDB$SEGMENT_LENGTH, RDB$CHARACTER_SET_ID, RDB$COLLATION_ID,"
                " RDB$NULL_FLAG, RDB$DEFAULT_SOURCE, RDB$VALIDATION_SOURCE, RDB$COMPUTED_SOURCE, RDB$DESCRIPTION,"
@@ -170,7 +306,7 @@ private:
         }
         if (withDimensions.empty()) return;
         const auto fieldAt = positions(s_.fields);
-        Rows d(connection_, tx,
+        Rows d(connection_, tx, utf8_.get(),
                "SELECT RDB$FIELD_NAME, RDB$DIMENSION, RDB$LOWER_BOUND, RDB$UPPER_BOUND FROM RDB$FIELD_DIMENSIONS");
         std::map<std::string, std::map<int, std::pair<std::int64_t, std::int64_t>>> bounds;
         while (d.next()) bounds[d.text(0)][d.number(1)] = {d.big(2, 1), d.big(3)};
@@ -182,7 +318,7 @@ private:
     }
 
     void readRelations(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$RELATION_NAME, RDB$RELATION_TYPE, CASE WHEN RDB$VIEW_BLR IS NULL THEN 0 ELSE 1 END, RDB$VIEW_SOURCE,"
                " RDB$EXTERNAL_FILE, RDB$DESCRIPTION FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
         while (r.next()) {
@@ -198,7 +334,7 @@ private:
         sortByName(s_.relations);
         relationAt_ = positions(s_.relations);
 
-        Rows f(connection_, tx,
+        Rows f(connection_, tx, utf8_.get(),
                "SELECT RDB$RELATION_NAME, RDB$FIELD_NAME, RDB$FIELD_SOURCE, RDB$FIELD_POSITION, RDB$NULL_FLAG,"
                " RDB$DEFAULT_SOURCE, RDB$COLLATION_ID, RDB$DESCRIPTION, RDB$IDENTITY_TYPE, RDB$GENERATOR_NAME"
                " FROM RDB$RELATION_FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
@@ -231,7 +367,7 @@ private:
     }
 
     void readConstraints(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$CONSTRAINT_NAME, RDB$CONSTRAINT_TYPE, RDB$RELATION_NAME, RDB$INDEX_NAME"
                " FROM RDB$RELATION_CONSTRAINTS");
         while (r.next()) {
@@ -248,20 +384,20 @@ private:
             const auto it = constraintAt.find(name);
             return it == constraintAt.end() ? nullptr : &s_.constraints[it->second];
         };
-        Rows ref(connection_, tx, "SELECT RDB$CONSTRAINT_NAME, RDB$UPDATE_RULE, RDB$DELETE_RULE FROM RDB$REF_CONSTRAINTS");
+        Rows ref(connection_, tx, utf8_.get(), "SELECT RDB$CONSTRAINT_NAME, RDB$UPDATE_RULE, RDB$DELETE_RULE FROM RDB$REF_CONSTRAINTS");
         while (ref.next()) {
             if (Snapshot::Constraint* c = constraint(ref.text(0))) {
                 c->updateRule = ref.text(1);
                 c->deleteRule = ref.text(2);
             }
         }
-        Rows check(connection_, tx, "SELECT RDB$CONSTRAINT_NAME, RDB$TRIGGER_NAME FROM RDB$CHECK_CONSTRAINTS");
+        Rows check(connection_, tx, utf8_.get(), "SELECT RDB$CONSTRAINT_NAME, RDB$TRIGGER_NAME FROM RDB$CHECK_CONSTRAINTS");
         while (check.next())
             if (Snapshot::Constraint* c = constraint(check.text(0))) c->triggers.push_back(check.text(1));
     }
 
     void readIndices(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$INDEX_NAME, RDB$RELATION_NAME, RDB$UNIQUE_FLAG, RDB$INDEX_TYPE, RDB$INDEX_INACTIVE,"
                " RDB$FOREIGN_KEY, RDB$EXPRESSION_SOURCE, RDB$DESCRIPTION FROM RDB$INDICES"
                " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
@@ -279,7 +415,7 @@ private:
             s_.indices.push_back(std::move(ix));
         }
         const auto indexAt = positions(s_.indices);
-        Rows s(connection_, tx, "SELECT RDB$INDEX_NAME, RDB$FIELD_NAME, RDB$FIELD_POSITION FROM RDB$INDEX_SEGMENTS");
+        Rows s(connection_, tx, utf8_.get(), "SELECT RDB$INDEX_NAME, RDB$FIELD_NAME, RDB$FIELD_POSITION FROM RDB$INDEX_SEGMENTS");
         std::vector<std::vector<std::pair<int, std::string>>> segments(s_.indices.size());
         std::string lastName;
         size_t at = segments.size();
@@ -300,7 +436,7 @@ private:
 
     void readTriggers(db::Transaction& tx) {
         // User triggers (flag 0) and the triggers that carry check constraints (flag 3).
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_SEQUENCE,"
                " CAST(RDB$TRIGGER_TYPE AS VARCHAR(21)),"
                " RDB$TRIGGER_SOURCE, RDB$TRIGGER_INACTIVE, RDB$SYSTEM_FLAG, RDB$DESCRIPTION, RDB$ENGINE_NAME,"
@@ -343,7 +479,7 @@ private:
     static bool byNumber(const Snapshot::Parameter& x, const Snapshot::Parameter& y) { return x.number < y.number; }
 
     void readProcedures(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE, RDB$DESCRIPTION, RDB$PROCEDURE_TYPE,"
                " RDB$ENGINE_NAME, RDB$ENTRYPOINT FROM RDB$PROCEDURES"
                " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL");
@@ -359,7 +495,7 @@ private:
         }
         sortByName(s_.procedures);
         const auto procedureAt = positions(s_.procedures);
-        Rows a(connection_, tx,
+        Rows a(connection_, tx, utf8_.get(),
                "SELECT RDB$PROCEDURE_NAME, RDB$PARAMETER_NAME, RDB$PARAMETER_NUMBER, RDB$PARAMETER_TYPE,"
                " RDB$FIELD_SOURCE, RDB$DESCRIPTION, RDB$DEFAULT_SOURCE, RDB$COLLATION_ID, RDB$NULL_FLAG,"
                " RDB$PARAMETER_MECHANISM, RDB$FIELD_NAME, RDB$RELATION_NAME FROM RDB$PROCEDURE_PARAMETERS"
@@ -378,7 +514,7 @@ private:
     }
 
     void readFunctions(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$FUNCTION_NAME, RDB$MODULE_NAME, RDB$ENTRYPOINT, RDB$RETURN_ARGUMENT, RDB$DESCRIPTION,"
                " RDB$LEGACY_FLAG, RDB$FUNCTION_SOURCE, RDB$ENGINE_NAME, RDB$DETERMINISTIC_FLAG FROM RDB$FUNCTIONS"
                " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL");
@@ -398,7 +534,7 @@ private:
         if (s_.functions.empty()) return;
         sortByName(s_.functions);
         const auto functionAt = positions(s_.functions);
-        Rows a(connection_, tx,
+        Rows a(connection_, tx, utf8_.get(),
                "SELECT RDB$FUNCTION_NAME, RDB$ARGUMENT_NAME, RDB$ARGUMENT_POSITION, 0, RDB$FIELD_SOURCE,"
                " RDB$DESCRIPTION, RDB$DEFAULT_SOURCE, RDB$COLLATION_ID, RDB$NULL_FLAG, RDB$ARGUMENT_MECHANISM,"
                " RDB$FIELD_NAME, RDB$RELATION_NAME, RDB$MECHANISM, RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE,"
@@ -428,7 +564,7 @@ private:
     }
 
     void readPackages(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$PACKAGE_NAME, RDB$PACKAGE_HEADER_SOURCE, RDB$PACKAGE_BODY_SOURCE, RDB$DESCRIPTION"
                " FROM RDB$PACKAGES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$PACKAGE_NAME");
         while (r.next()) s_.packages.push_back({r.text(0), trimmed(r.text(1)), trimmed(r.text(2)), r.text(3)});
@@ -436,7 +572,7 @@ private:
 
     void readGenerators(db::Transaction& tx) {
         // Identity columns' generators (flag 6) are read too: the column carries their value.
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$GENERATOR_NAME, CAST(RDB$INITIAL_VALUE AS VARCHAR(21)), RDB$GENERATOR_INCREMENT,"
                " RDB$DESCRIPTION,"
                " RDB$SYSTEM_FLAG FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) IN (0, 6)"
@@ -459,7 +595,7 @@ private:
                 sql += "CAST(GEN_ID(" + db::quoteName(all[i]->name, s_.dialect) + ", 0) AS VARCHAR(21))";
             }
             sql += " FROM RDB$DATABASE";
-            Rows v(connection_, tx, sql);
+            Rows v(connection_, tx, utf8_.get(), sql);
             if (!v.next()) continue;
             for (size_t i = from; i < to; ++i) all[i]->value = v.bigFromText(static_cast<int>(i - from));
         }
@@ -467,14 +603,14 @@ private:
     }
 
     void readExceptions(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$EXCEPTION_NAME, RDB$MESSAGE, RDB$DESCRIPTION FROM RDB$EXCEPTIONS"
                " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$EXCEPTION_NAME");
         while (r.next()) s_.exceptions.push_back({r.text(0), r.text(1), r.text(2)});
     }
 
     void readFilters(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$FUNCTION_NAME, RDB$ENTRYPOINT, RDB$MODULE_NAME, RDB$DESCRIPTION, RDB$INPUT_SUB_TYPE,"
                " RDB$OUTPUT_SUB_TYPE FROM RDB$FILTERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
                " ORDER BY RDB$FUNCTION_NAME");
@@ -482,18 +618,20 @@ private:
     }
 
     void readRoles(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$ROLE_NAME, RDB$DESCRIPTION FROM RDB$ROLES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
                " ORDER BY RDB$ROLE_NAME");
         while (r.next()) s_.roles.push_back({r.text(0), r.text(1)});
     }
 
     void readPrivileges(db::Transaction& tx) {
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$USER, RDB$GRANTOR, RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$RELATION_NAME, RDB$FIELD_NAME,"
                " RDB$USER_TYPE, RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES"
-               // What an object's owner holds on it comes with the object.
-               " WHERE RDB$USER_TYPE <> " + std::to_string(codes::object::User) + " OR RDB$USER <> RDB$GRANTOR");
+               // What an object's owner holds on the whole of it comes with the object; a column
+               // privilege that the owner granted to himself does not.
+               " WHERE RDB$USER_TYPE <> " + std::to_string(codes::object::User) +
+               " OR RDB$USER <> RDB$GRANTOR OR RDB$FIELD_NAME IS NOT NULL");
         while (r.next())
             s_.privileges.push_back({r.text(0), r.text(1), r.text(2), r.text(4), r.text(5), r.number(3), r.number(6), r.number(7)});
     }
@@ -501,7 +639,7 @@ private:
     void readViewDependencies(db::Transaction& tx) {
         const bool anyView = std::any_of(s_.relations.begin(), s_.relations.end(), [](const auto& r) { return r.view; });
         if (!anyView) return;
-        Rows r(connection_, tx,
+        Rows r(connection_, tx, utf8_.get(),
                "SELECT RDB$DEPENDENT_NAME, RDB$DEPENDED_ON_NAME FROM RDB$DEPENDENCIES"
                " WHERE RDB$DEPENDENT_TYPE = " + std::to_string(codes::object::View) + " AND RDB$DEPENDED_ON_TYPE IN (" +
                    std::to_string(codes::object::Relation) + ", " + std::to_string(codes::object::View) + ")");
@@ -515,6 +653,7 @@ private:
 
     db::Connection& connection_;
     Snapshot& s_;
+    std::unique_ptr<Utf8Text> utf8_;  // once the database's character set is known
     std::unordered_map<std::string, size_t> relationAt_;
 };
 

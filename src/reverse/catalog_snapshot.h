@@ -6,6 +6,10 @@
 // Contract of a snapshot (the reader keeps it; a hand-built one must too):
 // - Names are the catalog's, unquoted and without trailing blanks; source texts (defaults, checks,
 //   computed expressions, bodies) are trimmed and verbatim.
+// - Every text is UTF-8. Text that the catalog keeps without a character set (exception messages,
+//   entry points, module and file names) holds the bytes of the client that wrote it: where they are
+//   not UTF-8 the reader takes them in the database's default character set (U+FFFD for a byte that
+//   set does not decode, or where there is no set to decode with, as with NONE).
 // - User objects only: no system relation, trigger, procedure, ... Fields hold every RDB$FIELDS row
 //   (system domains marked), because columns and parameters name their domains.
 // - Relations, procedures and stored functions are sorted by name; a relation's columns by
@@ -125,7 +129,7 @@ struct CatalogSnapshot {
         std::string name, description;
     };
 
-    struct Privilege {  // a row of RDB$USER_PRIVILEGES, but what an object's owner holds on it
+    struct Privilege {  // a row of RDB$USER_PRIVILEGES, but what an object's owner holds on all of it
         std::string user, grantor, privilege, object, field;
         int grantOption = 0, userType = 0, objectType = 0;
     };

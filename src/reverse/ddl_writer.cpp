@@ -35,11 +35,32 @@ using Role = CatalogSnapshot::Role;
 
 // RDB$PARAMETER_MECHANISM of a parameter declared TYPE OF a domain.
 constexpr int kTypeOf = 1;
+// RDB$CHARACTER_SET_ID of NONE.
+constexpr int kCharSetNone = 0;
 
-// Does the text (after leading white space) begin with the keyword, ignoring case?
-bool beginsWithWord(std::string_view text, std::string_view word) {
+// Where the text's first word starts: after blanks, /* */ comments and -- line comments, as the
+// server reads it (a stored CHECK or body source keeps the comments written before it).
+size_t firstWordAt(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            const size_t close = text.find("*/", i + 2);
+            i = close == std::string_view::npos ? text.size() : close + 2;
+        } else if (text.compare(i, 2, "--") == 0) {
+            const size_t eol = text.find('\n', i);
+            i = eol == std::string_view::npos ? text.size() : eol + 1;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// Does the text (after leading white space and comments) begin with the keyword, ignoring case?
+bool beginsWithWord(std::string_view text, std::string_view word) {
+    const size_t i = firstWordAt(text);
     if (text.size() - i < word.size()) return false;
     for (size_t k = 0; k < word.size(); ++k)
         if (std::toupper(static_cast<unsigned char>(text[i + k])) != word[k]) return false;
@@ -49,11 +70,14 @@ bool beginsWithWord(std::string_view text, std::string_view word) {
 }
 
 // Text that ends a statement: the terminator follows on the same line unless the last line holds a
-// "--" comment, which would swallow it.
+// "--" comment, which would swallow it, or the text ends in the terminator's first character, which
+// would make a terminator one character early ("...^" and "^^").
 void endStatement(std::string& out, const std::string& text, const std::string& terminator) {
     out += text;
     const size_t lastLine = text.rfind('\n');
-    if (text.find("--", lastLine == std::string::npos ? 0 : lastLine) != std::string::npos) out += '\n';
+    if (text.find("--", lastLine == std::string::npos ? 0 : lastLine) != std::string::npos ||
+        (!text.empty() && text.back() == terminator.front()))
+        out += '\n';
     out += terminator;
     out += '\n';
 }
@@ -100,11 +124,15 @@ public:
     }
 
     // The data type of a field: keyword with length, precision and scale, blob sub-type and segment
-    // size, array bounds, and the character set where it is not the database's default.
+    // size, array bounds, and its character set. The script re-creates the same types in an empty
+    // database whatever its default character set, so it names every character set but NONE; NONE
+    // too where the source's default is another (a NONE column of a WIN1251 database stays NONE in
+    // a WIN1251 database).
     std::string typeText(const codes::FieldTypeInfo& f) const {
+        constexpr int kNoCharSet = -2;  // no field has it: every set is named
         codes::TypeTextOptions options;
         options.dialect = s_.dialect;
-        options.databaseCharSet = s_.databaseCharSet;
+        options.databaseCharSet = s_.databaseCharSet == kCharSetNone ? kCharSetNone : kNoCharSet;
         options.characterSetName = [this](int id) { return q(charSetName(id)); };
         return codes::FieldTypeText(f, options);
     }
@@ -133,9 +161,13 @@ public:
         }
         if (!c.defaultSource.empty()) s += " " + c.defaultSource;
         else if (!domain && !f->defaultSource.empty()) s += " " + f->defaultSource;
-        if (c.notNull || (!domain && f->notNull)) {
-            const auto named = notNullConstraints_.find({relation, c.name});
-            if (named != notNullConstraints_.end()) s += " CONSTRAINT " + q(named->second);
+        // A column over a NOT NULL domain is written without a NOT NULL of its own, which would say
+        // nothing more (the server sets the column's flag itself for a primary key declared with
+        // the table); a user-named NOT NULL constraint keeps its name all the same.
+        const auto named = notNullConstraints_.find({relation, c.name});
+        const bool hasName = named != notNullConstraints_.end();
+        if (domain ? c.notNull && (!f->notNull || hasName) : c.notNull || f->notNull) {
+            if (hasName) s += " CONSTRAINT " + q(named->second);
             s += " NOT NULL";
         }
         if (domain) {
@@ -251,6 +283,8 @@ public:
         std::string out;
         out.reserve(4096 + s_.relations.size() * 1024);
         out += "SET SQL DIALECT " + std::to_string(s_.dialect) + ";\n";
+        out += "-- Source: dialect " + std::to_string(s_.dialect) + ", default character set " +
+               charSetName(s_.databaseCharSet) + "\n";
         headerLength_ = out.size();
 
         writeGenerators(out);
@@ -441,16 +475,24 @@ public:
         commit(out);
     }
 
+    // A terminator for a SET TERM block that none of its statements holds: the first candidate that
+    // fits, else the last one lengthened until it does.
+    static std::string terminatorFor(const std::vector<std::string>& statements) {
+        auto fits = [&](const std::string& term) {
+            return std::none_of(statements.begin(), statements.end(),
+                                [&](const std::string& s) { return s.find(term) != std::string::npos; });
+        };
+        for (const char* candidate : {"^", "!!", "^^", "#", "~~", "@@"})
+            if (fits(candidate)) return candidate;
+        std::string term = "$$$";
+        while (!fits(term)) term += '$';
+        return term;
+    }
+
     // Statements in a SET TERM block, with a terminator that none of them holds.
     static void writeTermBlock(std::string& out, const char* title, const std::vector<std::string>& statements) {
         if (statements.empty()) return;
-        std::string term;
-        for (const char* candidate : {"^", "!!", "^^", "#", "~~", "@@", "$$$"}) {
-            term = candidate;
-            bool clash = false;
-            for (const auto& s : statements) clash = clash || s.find(term) != std::string::npos;
-            if (!clash) break;
-        }
+        const std::string term = terminatorFor(statements);
         section(out, title);
         out += "SET TERM " + term + " ;\n";
         for (const auto& s : statements) {
@@ -458,6 +500,11 @@ public:
             out += "\n";
         }
         out += "SET TERM ; " + term + "\n";
+    }
+
+    static bool fromExpressionAlone(const codes::FieldTypeInfo& t) {
+        const bool integer = t.type == codes::type::Smallint || t.type == codes::type::Integer || t.type == codes::type::Bigint;
+        return integer && t.scale != 0 && t.subType == codes::exact::None;
     }
 
     void writeComputedColumns(std::string& out) {
@@ -473,9 +520,10 @@ public:
                 if (expression.front() != '(') expression = "(" + expression + ")";
                 // The type is written out, as a declared type may differ from the expression's. The server
                 // takes no COLLATE with it, though: a column with a collation of its own took its type
-                // (and so the collation) from the expression, and gets it from there again.
+                // (and so the collation) from the expression, and gets it from there again. So does a
+                // scaled integer without a NUMERIC or DECIMAL sub-type, which no declaration makes.
                 std::string s = "ALTER TABLE " + q(rel.name) + " ALTER " + q(c.name);
-                if (f->collationId <= 0) s += " TYPE " + typeText(f->type);
+                if (f->collationId <= 0 && !fromExpressionAlone(f->type)) s += " TYPE " + typeText(f->type);
                 endStatement(out, s + " COMPUTED BY " + expression, ";");
             }
         }

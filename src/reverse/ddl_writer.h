@@ -9,6 +9,12 @@
 // back quoted); texts as string literals with inner quotes doubled (exception messages, ENTRY_POINT
 // and MODULE_NAME between double quotes in dialect 1). Names the server made up (INTEG_n, RDB$n, ...)
 // are left out, so that the server names the re-created objects anew.
+//
+// The script starts with SET SQL DIALECT n and a comment naming the source's dialect and default
+// character set. It names every character set and collation but NONE (and NONE too where the
+// source's default is another), so that it re-creates the same types in an empty database of the
+// dialect whether that database's default is NONE or the source's. It is UTF-8 where the snapshot's
+// texts are.
 #include <string>
 
 #include "reverse/catalog_snapshot.h"

@@ -4,11 +4,12 @@
 // stored functions, packages, triggers, roles, grants and descriptions.
 //
 // The script re-creates the metadata in an empty database of the same dialect; it runs unchanged
-// through isql and through the script executor (TIbMasterDM::Compile). It holds no CREATE DATABASE
-// and starts with SET SQL DIALECT n. Names the server generated (INTEG_n constraints, RDB$PRIMARYn,
-// RDB$FOREIGNn and RDB$n indices, RDB$n column domains, CHECK_n triggers) never appear: such objects
-// are written without a name, so that the script of a re-created database is the same text although
-// the server numbers them anew. Procedures and stored functions come twice, as in `isql -x`: first
+// through isql and through the script executor (TIbMasterDM::Compile), with a UTF8 client: it is
+// UTF-8 throughout. It holds no CREATE DATABASE and starts with SET SQL DIALECT n and a comment that
+// names the source's dialect and default character set. Names the server generated (INTEG_n
+// constraints, RDB$PRIMARYn, RDB$FOREIGNn and RDB$n indices, RDB$n column domains, CHECK_n
+// triggers) never appear: such objects are written without a name, so that the script of a
+// re-created database is the same text although the server numbers them anew. Procedures and stored functions come twice, as in `isql -x`: first
 // as headers with an empty body, then, once views and tables exist, with their bodies.
 #include <string>
 

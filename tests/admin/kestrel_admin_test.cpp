@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -494,24 +495,65 @@ TEST(KestrelAdminRunScript, CheckReportsEveryFaultyStatementAndKeepsNothing) {
 
 // --- extract-ddl --------------------------------------------------------------------------------
 
-TEST(KestrelAdminExtractDdl, PrintsAScriptThatRunScriptTurnsIntoTheSameDatabase) {
-    TempDir dir;
-    const std::string db = copyEmployee(dir);
-    const Result r = runAdmin(dir, {"extract-ddl", "--db", db});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("SET SQL DIALECT 3;\n", 0), 0u) << r.out.substr(0, 200);
-    EXPECT_TRUE(contains(r.out, "\nCREATE TABLE COUNTRY (\n")) << r.out.substr(0, 2000);
+// An empty dialect 3 database of a default character set; the script, if any, runs in it through
+// isql as a client of that set would send it (the UTF-8 text turned into the set's bytes first).
+void createDatabaseOf(const TempDir& dir, const std::string& dbPath, const std::string& charSet,
+                      const std::string& iconvName, const std::string& script = {}) {
+    const std::string file = writeScript(dir, "create.sql",
+                                         "SET SQL DIALECT 3;\nCREATE DATABASE '" + dbPath +
+                                             "' PAGE_SIZE 8192 DEFAULT CHARACTER SET " + charSet + ";\n" + script +
+                                             "\nCOMMIT;\n");
+    const std::string converted = dir.file("create-" + charSet + ".sql");
+    const std::string cmd = "iconv -f UTF-8 -t " + iconvName + " " + shellQuoted(file) + " > " + shellQuoted(converted) +
+                            " && env -u FIREBIRD isql-fb -b -q -user SYSDBA -ch " + charSet + " -i " +
+                            shellQuoted(converted) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "cannot create " << dbPath;
+}
 
-    const std::string script = dir.file("employee.sql");
-    std::ofstream(script) << r.out;
-    const std::string copy = dir.file("copy.fdb");
-    createDatabase(copy, 3);
-    const Result run = runAdmin(dir, {"run-script", "--db", copy, script});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const Result again = runAdmin(dir, {"extract-ddl", "--db", copy});
-    EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(again.out == r.out) << "the script of the re-created database differs";
+// The script of EMPLOYEE, and of a WIN1251 catalog whose exception message was written by a WIN1251
+// client (so the catalog holds its WIN1251 bytes), runs through run-script in an empty database of
+// the source's default character set, and the database made gives the same script again.
+TEST(KestrelAdminExtractDdl, PrintsAScriptThatRunScriptTurnsIntoTheSameDatabase) {
+    struct Case {
+        const char* name;
+        const char* charSet;
+        const char* iconvName;
+        const char* line;  // a line the script holds
+    };
+    for (const Case& c : {Case{"employee", "NONE", "UTF-8", "CREATE TABLE COUNTRY ("},
+                          Case{"win1251", "WIN1251", "CP1251", "CREATE EXCEPTION E_NO_ROW 'Строка не найдена: «клиент»';"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string db = dir.file("source.fdb");
+        if (std::string(c.name) == "employee") {
+            db = copyEmployee(dir);
+        } else {
+            createDatabaseOf(dir, db, c.charSet, c.iconvName,
+                             readFile(std::string(KESTREL_FIXTURES_DIR) + "/extract_ddl_win1251.sql"));
+            if (HasFatalFailure()) return;
+        }
+        const Result r = runAdmin(dir, {"extract-ddl", "--db", db});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("SET SQL DIALECT 3;\n-- Source: dialect 3, default character set " + std::string(c.charSet) +
+                                  "\n",
+                              0),
+                  0u)
+            << r.out.substr(0, 200);
+        const auto ls = lines(r.out);
+        EXPECT_NE(std::find(ls.begin(), ls.end(), c.line), ls.end()) << c.line << "\n" << r.out.substr(0, 2000);
+
+        const std::string script = dir.file("extract.sql");
+        std::ofstream(script) << r.out;
+        const std::string copy = dir.file("copy.fdb");
+        createDatabaseOf(dir, copy, c.charSet, c.iconvName);
+        if (HasFatalFailure()) return;
+        const Result run = runAdmin(dir, {"run-script", "--db", copy, script});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Result again = runAdmin(dir, {"extract-ddl", "--db", copy});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_TRUE(again.out == r.out) << "the script of the re-created database differs";
+    }
 }
 
 TEST(KestrelAdminExtractDdl, WrongCallsAndAMissingDatabaseExitWithTheirStatusAndPrintNoScript) {

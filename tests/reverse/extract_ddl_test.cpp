@@ -1,16 +1,22 @@
 // The metadata script of a whole database: what it holds, and that it re-creates the database. Each
-// source database (EMPLOYEE, a dialect 1 catalog, a dialect 3 catalog of awkward cases) is
-// extracted, the script runs in an empty database of the same dialect through isql and through the
-// script executor, and the script of each result must be the same text.
+// source database (EMPLOYEE, a dialect 1 catalog, a dialect 3 catalog of awkward cases, a WIN1251
+// catalog in both dialects) is extracted, the script runs through isql and through the script
+// executor in an empty database of the same dialect, both of the source's default character set and
+// of NONE; the server's catalog facts of each result must be the source's, and the script of each
+// result the same text.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,6 +59,79 @@ void runThroughCompile(const std::string& dbPath, const std::string& script) {
         for (const auto& line : m.LastScriptError->messages) why += " " + line;
     }
     ASSERT_EQ(result, 0) << "the script failed in the executor: " << why;
+}
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(KESTREL_FIXTURES_DIR) + "/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs isql-fb with a client character set on the script, which is UTF-8 text: for another client
+// set it is first turned into that set's bytes (iconvName: the set's name for iconv), as a client
+// of that set would have written it. Without a database the script creates one. Throws with isql's
+// output when anything fails.
+void runIsqlAs(const std::string& dbPath, const std::string& script, const std::string& clientCharSet,
+               const std::string& iconvName = "UTF-8") {
+    TempDir work;
+    const std::string utf8File = work.file("utf8.sql"), clientFile = work.file("client.sql");
+    std::ofstream(utf8File) << script << "\n";
+    std::string cmd = "iconv -f UTF-8 -t " + iconvName + " '" + utf8File + "' > '" + clientFile +
+                      "' && env -u FIREBIRD isql-fb -b -q -user SYSDBA -ch " + clientCharSet;
+    if (!dbPath.empty()) cmd += " '" + dbPath + "'";
+    cmd += " -i '" + clientFile + "' 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run isql-fb");
+    std::string output;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) output.append(buf.data(), n);
+    if (pclose(pipe) != 0) throw std::runtime_error("isql-fb failed on " + dbPath + ":\n" + output);
+}
+
+// An empty database of a dialect and a default character set; the script, if any, runs in it
+// through a client of the given character set.
+void createDatabaseIn(const std::string& dbPath, int dialect, const std::string& charSet, const std::string& script = {},
+                      const std::string& clientCharSet = "UTF8", const std::string& iconvName = "UTF-8") {
+    runIsqlAs({},
+              "SET SQL DIALECT " + std::to_string(dialect) + ";\nCREATE DATABASE '" + dbPath +
+                  "' PAGE_SIZE 8192 DEFAULT CHARACTER SET " + charSet + ";\n" + script + "\nCOMMIT;\n",
+              clientCharSet, iconvName);
+}
+
+// The WIN1251 catalog, written through a WIN1251 client.
+std::string makeWin1251(const TempDir& dir, int dialect) {
+    const std::string p = dir.file("win1251_" + std::to_string(dialect) + ".fdb");
+    createDatabaseIn(p, dialect, "WIN1251", readFixture("extract_ddl_win1251.sql"), "WIN1251", "CP1251");
+    return p;
+}
+
+// The text in another character set (iconv's name), converted by iconv.
+std::string convertedTo(const std::string& text, const char* iconvName) {
+    const iconv_t cd = iconv_open(iconvName, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* to = out.data();
+    size_t inLeft = text.size(), toLeft = out.size();
+    const size_t r = iconv(cd, &in, &inLeft, &to, &toLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1)) return {};
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+bool isUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
 }
 
 // `isql-fb -x` of a database, without its CREATE DATABASE comment (which names the file).
@@ -104,7 +183,7 @@ struct Runner {
 
 const std::vector<Runner>& runners() {
     static const std::vector<Runner> list = {
-        {"isql", [](const std::string& db, const std::string& s) { runIsql(db, s); }},
+        {"isql", [](const std::string& db, const std::string& s) { runIsqlAs(db, s, "UTF8"); }},
         {"executor", [](const std::string& db, const std::string& s) { runThroughCompile(db, s); }},
     };
     return list;
@@ -113,55 +192,164 @@ const std::vector<Runner>& runners() {
 struct Source {
     std::string name;
     int dialect;
+    std::string charSet;                               // the source's default character set
     std::function<std::string(const TempDir&)> make;  // builds the source database, returns its path
-    bool sameIsqlExtract;  // the re-created database's `isql -x` equals the source's (same character set)
+    // The re-created database's `isql -x` equals the source's. Not for EMPLOYEE, whose checks isql
+    // writes in the order of their trigger numbers, nor for the WIN1251 catalog, whose column over a
+    // NOT NULL domain loses the NOT NULL of its own that isql shows.
+    bool sameIsqlExtract;
 };
 
 void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
 
 const std::vector<Source>& sources() {
     static const std::vector<Source> list = {
-        {"employee", 3, [](const TempDir& d) { return copyEmployee(d); }, false},
-        {"dialect1", 1,
+        {"employee", 3, "NONE", [](const TempDir& d) { return copyEmployee(d); }, false},
+        {"dialect1", 1, "UTF8",
          [](const TempDir& d) {
              const std::string p = d.file("dialect1.fdb");
              createDatabaseFromFixture(p, 1, "extract_ddl_dialect1.sql");
              return p;
          },
          true},
-        {"dialect3", 3,
+        {"dialect3", 3, "UTF8",
          [](const TempDir& d) {
              const std::string p = d.file("dialect3.fdb");
              createDatabaseFromFixture(p, 3, "extract_ddl_dialect3.sql");
              return p;
          },
          true},
+        {"win1251", 3, "WIN1251", [](const TempDir& d) { return makeWin1251(d, 3); }, false},
+        {"win1251_dialect1", 1, "WIN1251", [](const TempDir& d) { return makeWin1251(d, 1); }, false},
     };
     return list;
 }
 
+// What the server says of the user objects of a database, a line per fact, sorted: every column's
+// and domain's type with its character set and collation by name, whether it takes NULL (its own
+// flag or its domain's), defaults, checks and computed expressions; procedure parameters alike;
+// procedure, trigger and check sources; descriptions; privileges (but the ones an owner holds on
+// all of his object). Server-made names (RDB$n domains, INTEG_n) are left out, as the server numbers
+// them anew.
+std::vector<std::string> catalogFacts(const std::string& dbPath) {
+    // The type of the RDB$FIELDS row F; the collation of the character set of F by the id given.
+    const std::string type =
+        "' type ' || F.RDB$FIELD_TYPE || '/' || COALESCE(F.RDB$FIELD_SUB_TYPE, 0) || ' length ' || F.RDB$FIELD_LENGTH ||"
+        " '/' || COALESCE(F.RDB$CHARACTER_LENGTH, 0) || ' precision ' || COALESCE(F.RDB$FIELD_PRECISION, 0) || '/' ||"
+        " COALESCE(F.RDB$FIELD_SCALE, 0) || ' segment ' || COALESCE(F.RDB$SEGMENT_LENGTH, 0) || ' dimensions ' ||"
+        " COALESCE(F.RDB$DIMENSIONS, 0) || ' set ' || COALESCE((SELECT TRIM(CS.RDB$CHARACTER_SET_NAME) FROM"
+        " RDB$CHARACTER_SETS CS WHERE CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID), '-')";
+    auto collation = [](const std::string& id) {
+        return "' collation ' || COALESCE((SELECT TRIM(CO.RDB$COLLATION_NAME) FROM RDB$COLLATIONS CO WHERE"
+               " CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID AND CO.RDB$COLLATION_ID = " + id + "), '-')";
+    };
+    const std::string domain = "(CASE WHEN F.RDB$FIELD_NAME STARTING 'RDB$' THEN '-' ELSE TRIM(F.RDB$FIELD_NAME) END)";
+    const std::string sql =
+        "SELECT 'column ' || TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME) || ' at ' ||"
+        " RF.RDB$FIELD_POSITION || ' domain ' || " + domain + " || " + type + " || " +
+        collation("COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0)") +
+        " || ' null ' || (CASE WHEN RF.RDB$NULL_FLAG = 1 OR F.RDB$NULL_FLAG = 1 THEN 'no' ELSE 'yes' END) ||"
+        " ' default ' || COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE, '-') || ' computed ' ||"
+        " COALESCE(F.RDB$COMPUTED_SOURCE, '-') || ' description ' || COALESCE(RF.RDB$DESCRIPTION, '-')"
+        " FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+        " WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'domain ' || TRIM(F.RDB$FIELD_NAME) || " + type + " || " +
+        collation("COALESCE(F.RDB$COLLATION_ID, 0)") +
+        " || ' null ' || COALESCE(F.RDB$NULL_FLAG, 0) || ' default ' || COALESCE(F.RDB$DEFAULT_SOURCE, '-') ||"
+        " ' check ' || COALESCE(F.RDB$VALIDATION_SOURCE, '-') || ' description ' || COALESCE(F.RDB$DESCRIPTION, '-')"
+        " FROM RDB$FIELDS F WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND F.RDB$FIELD_NAME NOT STARTING 'RDB$'"
+        " UNION ALL SELECT 'parameter ' || TRIM(P.RDB$PROCEDURE_NAME) || '.' || TRIM(P.RDB$PARAMETER_NAME) || ' ' ||"
+        " P.RDB$PARAMETER_TYPE || '/' || P.RDB$PARAMETER_NUMBER || ' domain ' || " + domain + " || " + type + " || " +
+        collation("COALESCE(P.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0)") +
+        " || ' null ' || COALESCE(P.RDB$NULL_FLAG, 0) || ' default ' || COALESCE(P.RDB$DEFAULT_SOURCE, '-') ||"
+        " ' mechanism ' || COALESCE(P.RDB$PARAMETER_MECHANISM, 0)"
+        " FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE"
+        " WHERE COALESCE(P.RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'procedure ' || TRIM(RDB$PROCEDURE_NAME) || ' ' || COALESCE(RDB$PROCEDURE_SOURCE, '-') ||"
+        " ' description ' || COALESCE(RDB$DESCRIPTION, '-') FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'trigger ' || TRIM(RDB$TRIGGER_NAME) || ' ' || COALESCE(TRIM(RDB$RELATION_NAME), '-') || ' ' ||"
+        " RDB$TRIGGER_TYPE || '/' || RDB$TRIGGER_SEQUENCE || '/' || COALESCE(RDB$TRIGGER_INACTIVE, 0) || ' ' ||"
+        " COALESCE(RDB$TRIGGER_SOURCE, '-') FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'check ' || TRIM(C.RDB$RELATION_NAME) || ' ' || (CASE WHEN C.RDB$CONSTRAINT_NAME STARTING"
+        " 'INTEG_' THEN '-' ELSE TRIM(C.RDB$CONSTRAINT_NAME) END) || ' ' || T.RDB$TRIGGER_SOURCE"
+        " FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$CHECK_CONSTRAINTS K ON K.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME"
+        " JOIN RDB$TRIGGERS T ON T.RDB$TRIGGER_NAME = K.RDB$TRIGGER_NAME WHERE C.RDB$CONSTRAINT_TYPE = 'CHECK'"
+        " UNION ALL SELECT 'relation ' || TRIM(RDB$RELATION_NAME) || ' description ' || COALESCE(RDB$DESCRIPTION, '-')"
+        " FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+        " UNION ALL SELECT 'exception ' || TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS"
+        " UNION ALL SELECT 'privilege ' || TRIM(RDB$USER) || '/' || RDB$USER_TYPE || ' ' || RDB$PRIVILEGE || ' ' ||"
+        " TRIM(RDB$RELATION_NAME) || '/' || RDB$OBJECT_TYPE || ' ' || COALESCE(TRIM(RDB$FIELD_NAME), '-') || ' option ' ||"
+        " RDB$GRANT_OPTION FROM RDB$USER_PRIVILEGES"
+        " WHERE NOT (RDB$USER = RDB$GRANTOR AND RDB$USER_TYPE = 8 AND RDB$FIELD_NAME IS NULL)";
+    db::Connection c;
+    c.databaseName = dbPath;
+    c.userName = "SYSDBA";
+    c.connect();
+    db::Statement st(c, sql);
+    st.open();
+    std::vector<std::string> out;
+    while (st.fetch()) out.push_back(st.value(0).asString());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The facts of the first list that the second lacks, and the other way round, for a failure message.
+std::string factDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+    std::vector<std::string> lost, added;
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(), std::back_inserter(lost));
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(added));
+    std::string s;
+    for (const auto& f : lost) s += "\n  lost:  " + f;
+    for (const auto& f : added) s += "\n  added: " + f;
+    return s;
+}
+
 class ExtractDdlRoundTrip : public ::testing::TestWithParam<Source> {};
+
+// The script with the header a database of another default character set gets, and without the
+// CHARACTER SET NONE that such a database of NONE does not need.
+std::string asFromDefault(const std::string& script, int dialect, const std::string& charSet) {
+    std::string s = std::regex_replace(script, std::regex("\n-- Source: [^\n]*\n"),
+                                       "\n-- Source: dialect " + std::to_string(dialect) + ", default character set " +
+                                           charSet + "\n",
+                                       std::regex_constants::format_first_only);
+    return charSet == "NONE" ? std::regex_replace(s, std::regex(" CHARACTER SET NONE\\b"), "") : s;
+}
 
 TEST_P(ExtractDdlRoundTrip, TheScriptRecreatesTheDatabaseThroughIsqlAndTheExecutor) {
     const Source& source = GetParam();
     TempDir dir;
     const std::string original = source.make(dir);
     const std::string script = extract(original);
-    ASSERT_EQ(lines(script).front(), "SET SQL DIALECT " + std::to_string(source.dialect) + ";");
+    const auto scriptLines = lines(script);
+    ASSERT_GE(scriptLines.size(), 2u);
+    EXPECT_EQ(scriptLines[0], "SET SQL DIALECT " + std::to_string(source.dialect) + ";");
+    EXPECT_EQ(scriptLines[1],
+              "-- Source: dialect " + std::to_string(source.dialect) + ", default character set " + source.charSet);
+    EXPECT_TRUE(isUtf8(script));
+    const auto facts = catalogFacts(original);
+    ASSERT_GT(facts.size(), 20u);
 
-    for (const auto& runner : runners()) {
-        SCOPED_TRACE(runner.name);
-        const std::string copy = dir.file(std::string(runner.name) + ".fdb");
-        createDatabase(copy, source.dialect);
-        ASSERT_NO_THROW(runner.run(copy, script));
-        if (HasFatalFailure()) return;
-        const std::string again = extract(copy);
-        EXPECT_TRUE(again == script) << firstDifference(script, again);
-        if (source.sameIsqlExtract) {
-            // isql's own view of both databases agrees as well.
-            const std::string expected = isqlExtract(original), actual = isqlExtract(copy);
-            EXPECT_FALSE(expected.empty());
-            EXPECT_TRUE(actual == expected) << firstDifference(expected, actual);
+    // In an empty database of the source's default character set, and in one of NONE.
+    std::vector<std::string> targets = {source.charSet};
+    if (source.charSet != "NONE") targets.push_back("NONE");
+    for (const auto& target : targets) {
+        for (const auto& runner : runners()) {
+            SCOPED_TRACE(std::string(runner.name) + " into a database of " + target);
+            const std::string copy = dir.file(std::string(runner.name) + "_" + target + ".fdb");
+            createDatabaseIn(copy, source.dialect, target);
+            ASSERT_NO_THROW(runner.run(copy, script));
+            if (HasFatalFailure()) return;
+            const auto copyFacts = catalogFacts(copy);
+            EXPECT_TRUE(copyFacts == facts) << factDifference(facts, copyFacts);
+            const std::string again = extract(copy), expected = asFromDefault(script, source.dialect, target);
+            EXPECT_TRUE(again == expected) << firstDifference(expected, again);
+            if (target == source.charSet && source.sameIsqlExtract) {
+                // isql's own view of both databases agrees as well.
+                const std::string before = isqlExtract(original), after = isqlExtract(copy);
+                EXPECT_FALSE(before.empty());
+                EXPECT_TRUE(after == before) << firstDifference(before, after);
+            }
         }
     }
 }
@@ -234,23 +422,23 @@ TEST(ExtractDdl, Dialect3CasesAreWrittenAsDeclared) {
              "CREATE SEQUENCE SEQ_STEPPED START WITH 100 INCREMENT BY 5;",
              "CREATE GENERATOR \"seq lower\";",
              "CREATE EXCEPTION E_NEGATIVE 'Amount must not be negative: it''s \"wrong\"';",
-             "  CSTRING(255) NULL",
-             "  RETURNS CSTRING(255) FREE_IT",
+             "  CSTRING(255) CHARACTER SET UTF8 NULL",
+             "  RETURNS CSTRING(255) CHARACTER SET UTF8 FREE_IT",
              "  ENTRY_POINT 'IB_UDF_abs' MODULE_NAME 'ib_udf';",
-             "  VARCHAR(300) BY DESCRIPTOR, BLOB",
+             "  VARCHAR(300) CHARACTER SET UTF8 BY DESCRIPTOR, BLOB",
              "  RETURNS PARAMETER 2",
              "DECLARE FILTER F_SUMMARY INPUT_TYPE -4 OUTPUT_TYPE 1",
              "COMMENT ON FILTER F_SUMMARY IS 'Shows a summary as text';",
              "CREATE DOMAIN D_AMOUNT AS NUMERIC(15,2) DEFAULT 0 NOT NULL;",
              "ALTER DOMAIN D_AMOUNT ADD CHECK (VALUE >= 0);",
              "CREATE DOMAIN \"d name\" AS VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE DE_DE;",
-             "CREATE DOMAIN D_NOTES AS BLOB SUB_TYPE TEXT SEGMENT SIZE 200;",
+             "CREATE DOMAIN D_NOTES AS BLOB SUB_TYPE TEXT SEGMENT SIZE 200 CHARACTER SET UTF8;",
              // Columns: quoted names, types of both kinds, domains with their own defaults.
              "  ID BIGINT NOT NULL,",
              "  \"name\" \"d name\" NOT NULL,",
              "  \"Order\" INTEGER,",
              "  CITY VARCHAR(30) CHARACTER SET WIN1252,",
-             "  NOTE VARCHAR(20) COLLATE UNICODE_CI,",
+             "  NOTE VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI,",
              "  ACTIVE D_FLAG DEFAULT TRUE,",
              "  PICTURE BLOB SUB_TYPE 0,",
              "  LOG_DATA BLOB SUB_TYPE -7 SEGMENT SIZE 512,",
@@ -261,7 +449,7 @@ TEST(ExtractDdl, Dialect3CasesAreWrittenAsDeclared) {
              "  REGION D_CODE DEFAULT 'XYZ',",
              "  GRID SMALLINT [0:2, 4],",
              "  ALT_NAME \"d name\" COLLATE PT_PT,",
-             "  NICK VARCHAR(10) CONSTRAINT NN_CUSTOMERS_NICK NOT NULL,",
+             "  NICK VARCHAR(10) CHARACTER SET UTF8 CONSTRAINT NN_CUSTOMERS_NICK NOT NULL,",
              "  SEQ_NO INTEGER GENERATED BY DEFAULT AS IDENTITY NOT NULL,",
              "ALTER TABLE CHILD ALTER SEQ_NO RESTART WITH 2;",
              "CREATE GLOBAL TEMPORARY TABLE WORK_LIST (",
@@ -284,7 +472,7 @@ TEST(ExtractDdl, Dialect3CasesAreWrittenAsDeclared) {
              "ALTER TABLE CUSTOMERS ADD CONSTRAINT CK_CITY CHECK (CITY <> '');",
              "ALTER TABLE \"order lines\" ADD CHECK (QTY > 0);",
              "  TOTAL NUMERIC(18,2) COMPUTED BY (NULL),",
-             "ALTER TABLE \"order lines\" ALTER TOTAL TYPE NUMERIC(18,2) COMPUTED BY (AMOUNT * QTY);",
+             "ALTER TABLE \"order lines\" ALTER TOTAL COMPUTED BY (AMOUNT * QTY);",
              "ALTER TABLE CUSTOMERS ALTER DISPLAY_NAME COMPUTED BY (\"name\" || ' (' || CITY || ')');",
              // Triggers of every kind.
              "ACTIVE BEFORE INSERT POSITION 5",
@@ -340,7 +528,7 @@ TEST(ExtractDdl, Dialect1TextIsInDoubleQuotesAndDateIsATimestamp) {
              "CREATE EXCEPTION E_NO_ORDERS \"The customer has no orders: \"\"check\"\" the number\";",
              "  ENTRY_POINT \"IB_UDF_abs\" MODULE_NAME \"ib_udf\";",
              "CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0;",
-             "CREATE DOMAIN D_STATUS AS CHAR(1) DEFAULT \"N\" NOT NULL;",
+             "CREATE DOMAIN D_STATUS AS CHAR(1) CHARACTER SET UTF8 DEFAULT \"N\" NOT NULL;",
              "  CREATED DATE DEFAULT \"NOW\",",
              "  RATE NUMERIC(9,2),",
              "  SHARE DECIMAL(4,1),",
@@ -357,11 +545,63 @@ TEST(ExtractDdl, Dialect1TextIsInDoubleQuotesAndDateIsATimestamp) {
         EXPECT_NE(lineIndex(ls, line), std::string::npos) << line << "\n" << script;
 }
 
-TEST(ExtractDdl, AnEmptyDatabaseGivesTheDialectLineAlone) {
+// A WIN1251 catalog comes out in UTF-8 with every character set and collation named, a column's
+// NOT NULL only where its domain lacks one, checks after their comments, a terminator that no body
+// holds, and the owner's column privilege.
+TEST(ExtractDdl, Win1251CatalogIsWrittenInUtf8WithItsCharacterSets) {
+    TempDir dir;
+    const std::string path = makeWin1251(dir, 3);
+    const std::string message = "Строка не найдена: «клиент»";
+    {
+        // The message column has no character set: it holds the bytes the WIN1251 client sent.
+        db::Connection c;
+        c.databaseName = path;
+        c.userName = "SYSDBA";
+        c.connect();
+        db::Statement st(c, "SELECT RDB$MESSAGE FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'E_NO_ROW'");
+        st.open();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.value(0).asString(), convertedTo(message, "CP1251"));
+    }
+    const std::string script = extract(path);
+    EXPECT_TRUE(isUtf8(script));
+    const auto ls = lines(script);
+    for (const std::string& line : std::vector<std::string>{
+             "-- Source: dialect 3, default character set WIN1251",
+             "CREATE EXCEPTION E_NO_ROW '" + message + "';",
+             "CREATE DOMAIN DCYR AS VARCHAR(20) CHARACTER SET WIN1251 COLLATE PXW_CYRL;",
+             "CREATE DOMAIN DMEMO AS BLOB SUB_TYPE TEXT CHARACTER SET WIN1251;",
+             "CREATE DOMAIN DNAME AS VARCHAR(40) CHARACTER SET WIN1251 DEFAULT 'Без имени';",
+             "CREATE DOMAIN DRAW AS VARCHAR(8) CHARACTER SET NONE;",
+             "CREATE DOMAIN DWORLD AS VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI;",
+             "  ID DINTKEY,",
+             "  NAME DNAME NOT NULL,",
+             "  CITY DTEXT20 COLLATE PXW_CYRL,",
+             "  NICK_PLAIN DCYR COLLATE WIN1251,",
+             "  LABEL VARCHAR(10) CHARACTER SET WIN1251,",
+             "  SORTED VARCHAR(10) CHARACTER SET WIN1251 COLLATE PXW_CYRL,",
+             "  RAW_NOTE BLOB SUB_TYPE TEXT CHARACTER SET NONE,",
+             "  CLIENT_ID DINTKEY,",
+             "  STATE CHAR(1) CHARACTER SET WIN1251 DEFAULT 'н',",
+             "CREATE PROCEDURE FIND_CLIENT (NAME_IN DCYR, CITY_IN VARCHAR(20) CHARACTER SET WIN1251 COLLATE PXW_CYRL)",
+             "ALTER DOMAIN DNAME ADD CHECK (VALUE <> 'нет');",
+             "ALTER TABLE CLIENTS ADD /* число строк */ CHECK (LINECOUNT >= 0);",
+             "ALTER TABLE ORDERS ADD CONSTRAINT CK_STATE -- новый или оплачен",
+             "  -- Имя по умолчанию",
+             // The body holds "^", "!!", "^^", "#", "~~", "@@" in a comment and "$$$$$" in a name.
+             "SET TERM $$$$$$ ;",
+             "END$$$$$$",
+             "GRANT UPDATE (CITY, NICK) ON CLIENTS TO USER SYSDBA;",
+             "COMMENT ON TABLE CLIENTS IS 'Клиенты фирмы';",
+         })
+        EXPECT_NE(lineIndex(ls, line), std::string::npos) << line << "\n" << script;
+}
+
+TEST(ExtractDdl, AnEmptyDatabaseGivesTheDialectAndItsSourceAlone) {
     TempDir dir;
     const std::string path = dir.file("empty.fdb");
     createDatabase(path, 1);
-    EXPECT_EQ(extract(path), "SET SQL DIALECT 1;\n");
+    EXPECT_EQ(extract(path), "SET SQL DIALECT 1;\n-- Source: dialect 1, default character set UTF8\n");
 }
 
 TEST(ExtractDdl, ADatabaseThatCannotBeOpenedIsTheServersError) {
@@ -502,8 +742,8 @@ reverse::CatalogSnapshot hostileSnapshot() {
 TEST(WriteDdl, HostileNamesAndTextsComeBackAsTheyWere) {
     const reverse::CatalogSnapshot snapshot = hostileSnapshot();
     const std::string script = reverse::WriteDdl(snapshot);
-    for (const char* line : {"CREATE DOMAIN \"d;x\" AS VARCHAR(10) DEFAULT 'a;b';",
-                             "  \"say \"\"hi\"\"\" VARCHAR(20),",
+    for (const char* line : {"CREATE DOMAIN \"d;x\" AS VARCHAR(10) CHARACTER SET UTF8 DEFAULT 'a;b';",
+                             "  \"say \"\"hi\"\"\" VARCHAR(20) CHARACTER SET UTF8,",
                              "  \"ORDER\" INTEGER,",
                              "  CONSTRAINT \"pk \"\"lines\"\"\" PRIMARY KEY (\"id\"));",
                              "CREATE EXCEPTION \"E;1\" 'it''s \"odd\"; really -- no comment';",
