@@ -13,26 +13,6 @@ namespace {
 
 const std::vector<Column> kNoColumns;
 
-bool startsWithIgnoreCase(std::string_view text, std::string_view prefix, bool ignoreCase) {
-    if (prefix.size() > text.size()) return false;
-    return ignoreCase ? equalsIgnoreCase(text.substr(0, prefix.size()), prefix) : text.substr(0, prefix.size()) == prefix;
-}
-
-bool matches(const Value& field, const Value& wanted, LocateOptions options) {
-    if (wanted.isNull() || field.isNull()) return wanted.isNull() && field.isNull();
-    if (wanted.kind() == Value::Kind::Text || field.kind() == Value::Kind::Text) {
-        const std::string a = field.asString(), b = wanted.asString();
-        if (options.partialKey) return startsWithIgnoreCase(a, b, options.caseInsensitive);
-        return options.caseInsensitive ? equalsIgnoreCase(a, b) : a == b;
-    }
-    if (field == wanted) return true;
-    try {
-        return field.asDouble() == wanted.asDouble();
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 // COMMENT ON kinds of the system tables whose rows carry RDB$DESCRIPTION.
 struct CommentTarget {
     std::string_view table;
@@ -401,7 +381,7 @@ bool DataSet::locate(const std::vector<std::string>& columns, const std::vector<
     }
     for (size_t r = 0; r < count_; ++r) {
         bool all = true;
-        for (size_t k = 0; k < idx.size() && all; ++k) all = matches(value(r, idx[k]), values[k], options);
+        for (size_t k = 0; k < idx.size() && all; ++k) all = locateMatches(value(r, idx[k]), values[k], options);
         if (all) {
             bof_ = r == 0;
             eof_ = false;
@@ -664,6 +644,23 @@ void DataSet::remove() {
     eof_ = count_ == 0;
     notify(DataSetEvent::Reread);
     if (afterDelete) afterDelete(*this);
+}
+
+// --- as a row source ------------------------------------------------------------------------------
+
+bool DataSet::locate(int column, const Value& value, LocateOptions options) {
+    requireOpen();
+    if (column < 0 || column >= columnCount()) throw Error("No such field in " + name_);
+    return locate({columns()[static_cast<size_t>(column)].name}, {value}, options);
+}
+
+Value DataSet::rowValue(size_t row, int column) const {
+    if (state_ == DataSetState::Edit && static_cast<long>(row) == current_) return value(column);
+    return value(row, column);
+}
+
+int DataSet::addListener(SourceListener listener) {
+    return addListener(Listener([listener = std::move(listener)](DataSet& ds, DataSetEvent event) { listener(ds, event); }));
 }
 
 }  // namespace db

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/row_source.h"
 #include "db/statement.h"
 #include "db/value.h"
 
@@ -34,16 +35,9 @@ struct Bookmark {
     bool valid = false;
 };
 
-enum class DataSetState { Inactive, Browse, Edit, Insert };
-
-enum class DataSetEvent {
-    Opened,        // rows read, current row set
-    Closed,
-    Scrolled,      // the current row changed, rows unchanged
-    Reread,        // rows replaced (refresh, master moved, post)
-    StateChanged,  // entered or left edit or insert
-    ValueChanged   // a field of the edit buffer changed
-};
+// The events of a data set are those of every row source (db/row_source.h); it sends Reread
+// (RowsChanged) when its rows are replaced: refresh, a master that moved, post, delete.
+using DataSetEvent = RowSourceEvent;
 
 // How a live data set writes its edits back.
 enum class PostMode {
@@ -51,12 +45,7 @@ enum class PostMode {
     CatalogComment  // system tables: only RDB$DESCRIPTION, written as COMMENT ON
 };
 
-struct LocateOptions {
-    bool caseInsensitive = false;
-    bool partialKey = false;  // a text value matches every value that starts with it
-};
-
-class DataSet {
+class DataSet final : public RowSource {
 public:
     using Listener = std::function<void(DataSet&, DataSetEvent)>;
     using RowHook = std::function<void(DataSet&)>;
@@ -96,21 +85,21 @@ public:
     void close();
     // Re-reads the rows with the current parameters and stays on the current row by its key
     // (on the same index, clamped, when the row has gone).
-    void refresh();
+    void refresh() override;
     bool isOpen() const { return state_ != DataSetState::Inactive; }
-    DataSetState state() const { return state_; }
+    DataSetState state() const override { return state_; }
 
     // --- navigation -------------------------------------------------------------------------
-    size_t rowCount() const { return count_; }
+    size_t rowCount() const override { return count_; }
     bool isEmpty() const { return count_ == 0; }
-    long currentRow() const { return current_; }  // -1 when there is none
-    bool bof() const { return bof_; }
-    bool eof() const { return eof_; }
-    void first();
-    void last();
-    void next();   // at the last row sets eof and stays
-    void prior();  // at the first row sets bof and stays
-    void moveTo(long row);
+    long currentRow() const override { return current_; }  // -1 when there is none
+    bool bof() const override { return bof_; }
+    bool eof() const override { return eof_; }
+    void first() override;
+    void last() override;
+    void next() override;   // at the last row sets eof and stays
+    void prior() override;  // at the first row sets bof and stays
+    void moveTo(long row) override;
 
     Bookmark bookmark() const;
     // Moves to the bookmarked row; throws db::Error when the row is no longer there.
@@ -120,26 +109,31 @@ public:
     // Moves to the first row whose columns equal the values; returns false and stays when none does.
     bool locate(const std::vector<std::string>& columns, const std::vector<Value>& values,
                 LocateOptions options = {});
+    bool locate(int column, const Value& value, LocateOptions options) override;
 
     // --- fields -----------------------------------------------------------------------------
     const std::vector<Column>& columns() const;
-    int columnIndex(std::string_view name) const;  // -1 when absent
+    int columnIndex(std::string_view name) const override;  // -1 when absent
+    int columnCount() const override { return static_cast<int>(columns().size()); }
+    const std::string& columnName(int column) const override { return columns().at(static_cast<size_t>(column)).name; }
     bool hasColumn(std::string_view name) const { return columnIndex(name) >= 0; }
     // The current row's field (the edit buffer while editing); NULL when there is no current row.
-    Value value(std::string_view column) const;
-    Value value(int column) const;
+    Value value(std::string_view column) const override;
+    Value value(int column) const override;
     // Any row's field, for grids.
     Value value(size_t row, int column) const;
+    // The same, but the edit buffer for the row being edited.
+    Value rowValue(size_t row, int column) const override;
     bool isNull(std::string_view column) const { return value(column).isNull(); }
     std::string text(std::string_view column) const { return value(column).asString(); }
 
     // --- editing ----------------------------------------------------------------------------
-    void edit();
-    void insert();  // an empty row in the edit buffer; onNewRecord fills its defaults
-    void setValue(std::string_view column, const Value& value);
-    void post();
-    void cancel();
-    void remove();  // deletes the current row
+    void edit() override;
+    void insert() override;  // an empty row in the edit buffer; onNewRecord fills its defaults
+    void setValue(std::string_view column, const Value& value) override;
+    void post() override;
+    void cancel() override;
+    void remove() override;  // deletes the current row
 
     RowHook onNewRecord;
     RowHook beforePost;
@@ -148,7 +142,8 @@ public:
 
     // --- notification -----------------------------------------------------------------------
     int addListener(Listener listener);
-    void removeListener(int id);
+    int addListener(SourceListener listener) override;  // shares the ids of the listeners above
+    void removeListener(int id) override;
 
     // Internal to src/db: the connection is being destroyed.
     void connectionGone();

@@ -281,7 +281,6 @@ void Table::rebuildView() {
         insertViewPos_ = std::min(insertViewPos_, view_.size());
         view_.insert(view_.begin() + static_cast<long>(insertViewPos_), editRow_);
     }
-    notify(TableEvent::RowsChanged);
 }
 
 long Table::viewIndexOf(const Row* row) const {
@@ -319,13 +318,21 @@ void Table::setCurrent(long row, bool forceScrollEvent) {
     notifyDetails();
 }
 
+// Listeners hear of new rows with the current row already placed among them.
+void Table::showRows(long row, bool forceScrollEvent) {
+    const bool moved = placeCurrent(row);
+    notify(TableEvent::RowsChanged);
+    if (moved || forceScrollEvent) scrolled();
+    notifyDetails();
+}
+
 void Table::refresh() {
     requireOpen("refresh");
     const Row* keep = currentRow_;
     const long old = current_;
     rebuildView();
     const long at = viewIndexOf(keep);
-    setCurrent(at >= 0 ? at : old);
+    showRows(at >= 0 ? at : old);
 }
 
 void Table::setFilter(Filter filter) {
@@ -407,6 +414,21 @@ bool Table::locate(std::string_view field, const db::Value& value) {
     return false;
 }
 
+bool Table::locate(int field, const db::Value& value, db::LocateOptions options) {
+    requireOpen("locate");
+    if (field < 0 || static_cast<size_t>(field) >= fields_.size())
+        throw db::Error("Table " + name_ + " has no field number " + std::to_string(field));
+    checkBrowseMode();
+    for (size_t i = 0; i < view_.size(); ++i) {
+        if (db::locateMatches(view_[i]->values[static_cast<size_t>(field)], value, options)) {
+            bof_ = eof_ = false;
+            setCurrent(static_cast<long>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
 Table::Bookmark Table::bookmark() const { return currentRow_ ? currentRow_->id : 0; }
 
 bool Table::gotoBookmark(Bookmark bookmark) {
@@ -477,6 +499,7 @@ void Table::beginInsert(bool atEnd) {
     // The new row is current while its defaults are filled in.
     placeCurrent(static_cast<long>(insertViewPos_));
     bof_ = eof_ = false;
+    notify(TableEvent::RowsChanged);
     inNewRecord_ = true;
     try {
         run(onNewRecord);
@@ -532,7 +555,7 @@ void Table::post() {
     leaveEdit();
     rebuildView();
     const long at = viewIndexOf(posted);
-    setCurrent(at >= 0 ? at : old);
+    showRows(at >= 0 ? at : old);
     run(afterPost);
     notifyDetails();
 }
@@ -554,7 +577,7 @@ void Table::cancel() {
         rows_.erase(rows_.begin() + static_cast<long>(storedIndexOf(gone)));
         currentRow_ = nullptr;  // the cancelled row was current
         rebuildView();
-        setCurrent(at);
+        showRows(at);
     } else {
         leaveEdit();
         notify(TableEvent::RowsChanged);
@@ -586,6 +609,7 @@ void Table::remove() {
     rebuildView();
     placeCurrent(at);
     bof_ = eof_ = view_.empty();
+    notify(TableEvent::RowsChanged);
     notifyDetails();
     run(afterDelete);
     scrolled();
@@ -608,7 +632,7 @@ size_t Table::removeWhere(std::string_view field, const db::Value& value) {
     if (!kept) currentRow_ = nullptr;
     rebuildView();
     const long at = kept ? viewIndexOf(keep) : -1;
-    setCurrent(at >= 0 ? at : old);
+    showRows(at >= 0 ? at : old);
     return removed;
 }
 
@@ -640,7 +664,7 @@ void Table::clearMasterLink() {
             rebuildView();
             bof_ = true;
             eof_ = view_.empty();
-            setCurrent(0, true);
+            showRows(0, true);
         }
     }
 }
@@ -656,7 +680,7 @@ void Table::masterChanged() {
     rebuildView();
     bof_ = true;
     eof_ = view_.empty();
-    setCurrent(0, true);
+    showRows(0, true);
 }
 
 db::Value Table::linkValue() const {
@@ -681,13 +705,21 @@ int Table::addListener(Listener listener) {
     return nextListenerId_++;
 }
 
+int Table::addListener(SourceListener listener) {
+    return addListener(Listener([listener = std::move(listener)](Table& t, TableEvent event) { listener(t, event); }));
+}
+
 void Table::removeListener(int id) {
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Table::notify(TableEvent event) {
+    // A listener may remove others (a window closing its views): those are not called any more.
     const auto listeners = listeners_;
-    for (const auto& l : listeners) l.second(*this, event);
+    for (const auto& [id, fn] : listeners) {
+        const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; });
+        if (stillThere) fn(*this, event);
+    }
 }
 
 // --- persistence ----------------------------------------------------------------------------------
@@ -775,7 +807,7 @@ void Table::fromJson(const std::string& text) {
     rebuildView();
     bof_ = true;
     eof_ = view_.empty();
-    setCurrent(0, true);
+    showRows(0, true);
 }
 
 void Table::saveToFile(const std::string& path) const {

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/data_set.h"
+#include "db/row_source.h"
 #include "db/value.h"
 
 namespace memtable {
@@ -52,15 +52,9 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
-// What changed, for a view that follows the table.
-enum class TableEvent {
-    Opened,
-    Closed,
-    RowsChanged,   // rows were added, removed, reordered, filtered or reloaded
-    Scrolled,      // the current row changed; the rows did not
-    StateChanged,  // entered or left edit or insert
-    ValueChanged   // a field of the edit buffer changed
-};
+// What changed, for a view that follows the table: the events of every row source
+// (db/row_source.h). RowsChanged: rows were added, removed, reordered, filtered or reloaded.
+using TableEvent = db::RowSourceEvent;
 
 class Table;
 
@@ -77,7 +71,7 @@ private:
     const std::vector<db::Value>& values_;
 };
 
-class Table {
+class Table final : public db::RowSource {
 public:
     using Hook = std::function<void(Table&)>;
     using Filter = std::function<bool(const Record&)>;
@@ -102,33 +96,42 @@ public:
     void open();   // opening an open table does nothing
     void close();  // drops the rows
     bool isOpen() const { return state_ != db::DataSetState::Inactive; }
-    db::DataSetState state() const { return state_; }
+    db::DataSetState state() const override { return state_; }
     bool isEditing() const { return state_ == db::DataSetState::Edit || state_ == db::DataSetState::Insert; }
     bool isModified() const { return modified_; }
 
     // --- visible rows and the current row -----------------------------------------------------
-    size_t rowCount() const { return view_.size(); }
+    size_t rowCount() const override { return view_.size(); }
     bool isEmpty() const { return view_.empty(); }
-    long currentRow() const { return current_; }  // -1 when there is none
-    bool bof() const { return bof_; }
-    bool eof() const { return eof_; }
-    void first();
-    void last();
-    void next();   // at the last row sets eof and stays
-    void prior();  // at the first row sets bof and stays
-    void moveTo(long row);
-    // Moves to the first visible row whose field equals the value; false (and stays) when none does.
+    long currentRow() const override { return current_; }  // -1 when there is none
+    bool bof() const override { return bof_; }
+    bool eof() const override { return eof_; }
+    void first() override;
+    void last() override;
+    void next() override;   // at the last row sets eof and stays
+    void prior() override;  // at the first row sets bof and stays
+    void moveTo(long row) override;
+    // Moves to the first visible row whose field equals the value (converted to the field's
+    // type); false (and stays) when none does.
     bool locate(std::string_view field, const db::Value& value);
+    // The same by field number, comparing as db::locateMatches() does.
+    bool locate(int field, const db::Value& value, db::LocateOptions options) override;
     Bookmark bookmark() const;
     bool gotoBookmark(Bookmark bookmark);  // false when the row is gone or not visible
 
     // The current row's field (the edit buffer while editing); NULL when there is no current row.
-    db::Value value(std::string_view field) const;
-    db::Value value(int field) const;
+    db::Value value(std::string_view field) const override;
+    db::Value value(int field) const override;
     std::string text(std::string_view field) const { return value(field).asString(); }
     bool isNull(std::string_view field) const { return value(field).isNull(); }
     // A visible row's field, for grids (the edit buffer for the row being edited).
     db::Value value(size_t row, int field) const;
+    db::Value rowValue(size_t row, int field) const override { return value(row, field); }
+
+    // The fields as a row source's columns.
+    int columnCount() const override { return static_cast<int>(fields_.size()); }
+    const std::string& columnName(int field) const override { return fields_.at(static_cast<size_t>(field)).name; }
+    int columnIndex(std::string_view name) const override { return fieldIndex(name); }
 
     // Every stored row, in stored order, whatever is visible (the edit buffer for the row being
     // edited). For walking all the rows that belong to something without moving the cursor.
@@ -136,14 +139,14 @@ public:
     db::Value storedValue(size_t row, std::string_view field) const;
 
     // --- editing ------------------------------------------------------------------------------
-    void insert();  // a new row before the current one (appended when there is none)
-    void append();  // a new row after the last
-    void edit();    // the current row; nothing when already editing
-    void setValue(std::string_view field, const db::Value& value);
+    void insert() override;  // a new row before the current one (appended when there is none)
+    void append();           // a new row after the last
+    void edit() override;    // the current row; nothing when already editing
+    void setValue(std::string_view field, const db::Value& value) override;
     void setValue(int field, const db::Value& value);
-    void post();    // nothing in browse state
-    void cancel();  // an inserted row goes away; an edited row keeps what it held
-    void remove();  // deletes the current row (an inserted one is cancelled)
+    void post() override;    // nothing in browse state
+    void cancel() override;  // an inserted row goes away; an edited row keeps what it held
+    void remove() override;  // deletes the current row (an inserted one is cancelled)
     // Posts a modified pending edit, cancels an unmodified one.
     void checkBrowseMode();
     // Deletes every stored row whose field equals the value, without row events (a pending edit of
@@ -161,7 +164,7 @@ public:
     void clearMasterLink();
     Table* master() const { return master_; }
     // Applies filter, sort and link again; stays on the current row when it is still visible.
-    void refresh();
+    void refresh() override;
 
     // --- row events (each may be empty) -------------------------------------------------------
     Hook onNewRecord;   // fills defaults of an inserted row; may call setValue
@@ -175,7 +178,8 @@ public:
     Hook afterClose;
 
     int addListener(Listener listener);
-    void removeListener(int id);
+    int addListener(SourceListener listener) override;  // shares the ids of the listeners above
+    void removeListener(int id) override;
 
     // --- persistence --------------------------------------------------------------------------
     // {"table": name, "fields": [{"name", "type", "size", "required"}...], "rows": [{field: value}...]}
@@ -205,6 +209,7 @@ private:
     bool placeCurrent(long row);  // without events; true when another row became current
     void scrolled();
     void setCurrent(long row, bool forceScrollEvent = false);
+    void showRows(long row, bool forceScrollEvent = false);  // after rebuildView()
     db::Value linkValue() const;
     void beginInsert(bool atEnd);
     void leaveEdit();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,48 @@ TEST(MemTable, RowEventsRunInOrderAndBeforeHooksRefuse) {
                                                          memtable::TableEvent::ValueChanged,
                                                          memtable::TableEvent::StateChanged,
                                                          memtable::TableEvent::RowsChanged}));
+}
+
+// A grid resets on RowsChanged and selects the current row: it must already be in place then,
+// also when the same row only moved to another index (no Scrolled follows).
+TEST(MemTable, RowsChangedArrivesWithTheCurrentRowInPlace) {
+    Table t("Items", itemFields());
+    t.open();
+    for (int pos = 5; const char* n : {"A", "B", "C", "D", "E"}) appendRow(t, {{"NAME", n}, {"POS", pos--}});
+    t.moveTo(3);
+    std::vector<std::string> heard;
+    t.addListener([&heard](Table& tb, memtable::TableEvent e) {
+        if (e == memtable::TableEvent::RowsChanged) heard.push_back(std::to_string(tb.currentRow()) + " " + tb.text("NAME"));
+    });
+
+    struct Case { const char* what; std::function<void()> change; std::string rows; std::string heard; };
+    const Case cases[] = {
+        {"filter", [&] { t.setFilter([](const memtable::Record& r) { return r.text("NAME") != "B"; }); t.setFiltered(true); },
+         "A C D E", "2 D"},
+        {"sort", [&] { t.setSortField("POS"); }, "E D C A", "1 D"},
+        {"post of an edit", [&] { t.edit(); t.setValue("POS", 9); t.post(); }, "E C A D", "3 D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        c.change();
+        EXPECT_EQ(column(t, "NAME"), c.rows);
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+    }
+}
+
+TEST(MemTable, AListenerRemovedDuringAnEventIsNotCalledForIt) {
+    Table t("Items", itemFields());
+    t.open();
+    for (const char* n : {"A", "B"}) appendRow(t, {{"NAME", n}});
+    t.first();
+    int second = 0, calls = 0;
+    const int first = t.addListener([&](Table& tb, memtable::TableEvent) { tb.removeListener(second); });
+    second = t.addListener([&calls](Table&, memtable::TableEvent) { ++calls; });
+    t.next();
+    EXPECT_EQ(calls, 0);
+    t.removeListener(first);
+    EXPECT_EQ(t.currentRow(), 1);
 }
 
 TEST(MemTable, RemoveWhereDeletesEveryMatchingStoredRow) {

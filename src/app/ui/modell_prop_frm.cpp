@@ -41,7 +41,7 @@ namespace {
 class VersionCheckBinding : public QObject {
 public:
     VersionCheckBinding(QCheckBox* check, db::DataSet& ds)
-        : QObject(check), check_(check), ds_(ds), sub_(ds, [this](db::DataSet&, db::DataSetEvent) { show(); }) {
+        : QObject(check), check_(check), ds_(ds), sub_(ds, [this](db::RowSource&, db::RowSourceEvent) { show(); }) {
         show();
         connect(check, &QCheckBox::toggled, this, [this](bool on) {
             if (showing_) return;

@@ -17,9 +17,9 @@ DataSetGrid::DataSetGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->hide();
 }
 
-DataSetModel* DataSetGrid::bind(db::DataSet& dataSet, std::vector<GridColumn> columns) {
+DataSetModel* DataSetGrid::bind(db::RowSource& source, std::vector<GridColumn> columns) {
     DataSetModel* previous = model_;
-    auto* model = new DataSetModel(dataSet, std::move(columns), this);  // owned by the grid
+    auto* model = new DataSetModel(source, std::move(columns), this);  // owned by the grid
     setModel(model);
     // A model the grid made for an earlier bind goes now, with its listener.
     if (previous && previous->parent() == this) delete previous;
@@ -37,11 +37,11 @@ void DataSetGrid::setModel(QAbstractItemModel* model) {
     connect(model_, &DataSetModel::currentRowChanged, this, &DataSetGrid::showCurrentRow);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onCurrentIndexChanged(current); });
-    showCurrentRow(static_cast<int>(model_->dataSet().currentRow()));
+    showCurrentRow(static_cast<int>(model_->source().currentRow()));
 }
 
-bool DataSetGrid::dataSetCanMove() const {
-    return model_ && model_->dataSet().state() == db::DataSetState::Browse;
+bool DataSetGrid::sourceCanMove() const {
+    return model_ && model_->source().state() == db::DataSetState::Browse;
 }
 
 void DataSetGrid::showCurrentRow(int row) {
@@ -59,33 +59,33 @@ void DataSetGrid::showCurrentRow(int row) {
 
 void DataSetGrid::onCurrentIndexChanged(const QModelIndex& current) {
     if (following_ || !model_ || !current.isValid()) return;
-    db::DataSet& ds = model_->dataSet();
-    if (current.row() == ds.currentRow()) return;
-    if (!dataSetCanMove()) {
-        showCurrentRow(static_cast<int>(ds.currentRow()));
+    db::RowSource& src = model_->source();
+    if (current.row() == src.currentRow()) return;
+    if (!sourceCanMove()) {
+        showCurrentRow(static_cast<int>(src.currentRow()));
         return;
     }
     try {
-        ds.moveTo(current.row());
+        src.moveTo(current.row());
     } catch (const db::Error& e) {
-        showCurrentRow(static_cast<int>(ds.currentRow()));
+        showCurrentRow(static_cast<int>(src.currentRow()));
         emit moveFailed(QString::fromStdString(e.what()));
     }
 }
 
 QModelIndex DataSetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    if (!dataSetCanMove()) return currentIndex();
+    if (!sourceCanMove()) return currentIndex();
     return QTableView::moveCursor(action, modifiers);
 }
 
 void DataSetGrid::keyboardSearch(const QString& search) {
-    if (dataSetCanMove()) QTableView::keyboardSearch(search);
+    if (sourceCanMove()) QTableView::keyboardSearch(search);
 }
 
-// Clicks and drags that would select another row are swallowed while the data set cannot move,
-// so that the selection never shows a row other than the data set's.
+// Clicks and drags that would select another row are swallowed while the source cannot move, so
+// that the selection never shows a row other than the source's.
 void DataSetGrid::mousePressEvent(QMouseEvent* event) {
-    if (!dataSetCanMove()) {
+    if (!sourceCanMove()) {
         event->accept();
         return;
     }
@@ -93,7 +93,7 @@ void DataSetGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void DataSetGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (!dataSetCanMove()) {
+    if (!sourceCanMove()) {
         event->accept();
         return;
     }

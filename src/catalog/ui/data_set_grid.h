@@ -1,10 +1,11 @@
 #pragma once
-// A read-only grid over a DataSetModel whose selected row is the data set's current row.
+// A read-only grid over a DataSetModel whose selected row is the current row of the model's
+// source (a data set or an in-memory table).
 //
-// The data set moves the selection (next(), locate(), a re-read) and the selection moves the data
-// set (a click, the arrow keys). While the data set is closed, or in edit or insert state, the
-// grid does not move it: clicks and cursor keys are ignored and any other change of the current
-// index is taken back.
+// The source moves the selection (next(), locate(), a re-read, a filter) and the selection moves
+// the source (a click, the arrow keys). While the source is closed, or in edit or insert state,
+// the grid does not move it: clicks and cursor keys are ignored and any other change of the
+// current index is taken back.
 #include <QPointer>
 #include <QTableView>
 
@@ -19,17 +20,17 @@ class DataSetGrid : public QTableView {
 public:
     explicit DataSetGrid(QWidget* parent = nullptr);
 
-    // Creates a model of the columns over dataSet, owned by the grid, and shows it (replacing and
+    // Creates a model of the columns over source, owned by the grid, and shows it (replacing and
     // deleting the model of an earlier bind).
-    DataSetModel* bind(db::DataSet& dataSet, std::vector<GridColumn> columns);
+    DataSetModel* bind(db::RowSource& source, std::vector<GridColumn> columns);
 
     // Takes a DataSetModel (not owned) or nothing; other models are refused.
     void setModel(QAbstractItemModel* model) override;
     DataSetModel* dataSetModel() const { return model_; }
 
 signals:
-    // Moving the data set to the row the user chose failed (a detail could not be read); the
-    // selection went back to the data set's current row.
+    // Moving the source to the row the user chose failed (a detail could not be read); the
+    // selection went back to the source's current row.
     void moveFailed(const QString& message);
 
 protected:
@@ -39,12 +40,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    bool dataSetCanMove() const;
+    bool sourceCanMove() const;
     void showCurrentRow(int row);
     void onCurrentIndexChanged(const QModelIndex& current);
 
     QPointer<DataSetModel> model_;  // Not owned.
-    bool following_ = false;        // the grid is showing the data set's row: do not move it back
+    bool following_ = false;        // the grid is showing the source's row: do not move it back
 };
 
 }  // namespace catalog::ui

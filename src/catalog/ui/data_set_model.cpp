@@ -4,44 +4,44 @@
 
 namespace catalog::ui {
 
-DataSetModel::DataSetModel(db::DataSet& dataSet, std::vector<GridColumn> columns, QObject* parent)
+DataSetModel::DataSetModel(db::RowSource& source, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent),
       columns_(std::move(columns)),
       fields_(columns_.size(), -1),
-      subscription_(dataSet, [this](db::DataSet&, db::DataSetEvent event) { onDataSetEvent(event); }) {
+      subscription_(source, [this](db::RowSource&, db::RowSourceEvent event) { onSourceEvent(event); }) {
     resetRows();
 }
 
 DataSetModel::~DataSetModel() = default;
 
 void DataSetModel::resetRows() {
-    const db::DataSet& ds = dataSet();
-    for (size_t c = 0; c < columns_.size(); ++c) fields_[c] = ds.columnIndex(columns_[c].name);
-    rows_ = static_cast<int>(ds.rowCount());
+    const db::RowSource& src = source();
+    for (size_t c = 0; c < columns_.size(); ++c) fields_[c] = src.columnIndex(columns_[c].name);
+    rows_ = static_cast<int>(src.rowCount());
 }
 
-void DataSetModel::onDataSetEvent(db::DataSetEvent event) {
+void DataSetModel::onSourceEvent(db::RowSourceEvent event) {
     switch (event) {
-        case db::DataSetEvent::Opened:
-        case db::DataSetEvent::Closed:
-        case db::DataSetEvent::Reread:
+        case db::RowSourceEvent::Opened:
+        case db::RowSourceEvent::Closed:
+        case db::RowSourceEvent::RowsChanged:
             beginResetModel();
             resetRows();
             endResetModel();
-            emit currentRowChanged(static_cast<int>(dataSet().currentRow()));
+            emit currentRowChanged(static_cast<int>(source().currentRow()));
             break;
-        case db::DataSetEvent::Scrolled:
-            emit currentRowChanged(static_cast<int>(dataSet().currentRow()));
+        case db::RowSourceEvent::Scrolled:
+            emit currentRowChanged(static_cast<int>(source().currentRow()));
             break;
-        case db::DataSetEvent::StateChanged:
-        case db::DataSetEvent::ValueChanged:
+        case db::RowSourceEvent::StateChanged:
+        case db::RowSourceEvent::ValueChanged:
             refreshCurrentRow();
             break;
     }
 }
 
 void DataSetModel::refreshCurrentRow() {
-    const long row = dataSet().currentRow();
+    const long row = source().currentRow();
     // A posted insert grows the rows before the re-read that resets the model: leave that to it.
     if (row < 0 || row >= rows_ || columns_.empty()) return;
     emit dataChanged(index(static_cast<int>(row), 0), index(static_cast<int>(row), columnCount() - 1), {Qt::DisplayRole});
@@ -55,14 +55,13 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    const db::DataSet& ds = dataSet();
+    const db::RowSource& src = source();
     const GridColumn& column = columns_[static_cast<size_t>(index.column())];
     const int field = fields_[static_cast<size_t>(index.column())];
     const size_t row = static_cast<size_t>(index.row());
-    if (field < 0 || row >= ds.rowCount()) return {};
+    if (field < 0 || row >= src.rowCount()) return {};
     try {
-        const bool editing = ds.state() == db::DataSetState::Edit && static_cast<long>(row) == ds.currentRow();
-        const db::Value value = editing ? ds.value(field) : ds.value(row, field);
+        const db::Value value = src.rowValue(row, field);
         return column.decoder ? column.decoder(value) : QString::fromStdString(value.asString());
     } catch (const db::Error&) {
         // A blob that cannot be read (the connection is gone) cannot be reported from a paint;

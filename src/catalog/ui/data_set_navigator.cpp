@@ -4,12 +4,13 @@
 #include <QToolButton>
 
 #include "catalog/ui/message_boxes.h"
-#include "db/data_set.h"
+#include "db/row_source.h"
+#include "memtable/table.h"
 
 namespace catalog::ui {
 
-DataSetNavigator::DataSetNavigator(db::DataSet& dataSet, QWidget* parent)
-    : DataSetNavigator([this, &dataSet](Button b) { run(dataSet, b); }, parent) {}
+DataSetNavigator::DataSetNavigator(db::RowSource& source, QWidget* parent)
+    : DataSetNavigator([this, &source](Button b) { run(source, b); }, parent) {}
 
 DataSetNavigator::DataSetNavigator(std::function<void(Button)> action, QWidget* parent)
     : QWidget(parent), action_(std::move(action)) {
@@ -41,20 +42,22 @@ void DataSetNavigator::setVisibleButtons(const std::set<Button>& visible) {
 
 bool DataSetNavigator::isButtonVisible(Button b) const { return !buttons_.at(b)->isHidden(); }
 
-void DataSetNavigator::run(db::DataSet& dataSet, Button b) {
+void DataSetNavigator::run(db::RowSource& source, Button b) {
     try {
         switch (b) {
-            case First: dataSet.first(); break;
-            case Prior: dataSet.prior(); break;
-            case Next: dataSet.next(); break;
-            case Last: dataSet.last(); break;
-            case Insert: dataSet.insert(); break;
-            case Delete: dataSet.remove(); break;
-            case Edit: dataSet.edit(); break;
-            case Post: dataSet.post(); break;
-            case Cancel: dataSet.cancel(); break;
-            case Refresh: dataSet.refresh(); break;
+            case First: source.first(); break;
+            case Prior: source.prior(); break;
+            case Next: source.next(); break;
+            case Last: source.last(); break;
+            case Insert: source.insert(); break;
+            case Delete: source.remove(); break;
+            case Edit: source.edit(); break;
+            case Post: source.post(); break;
+            case Cancel: source.cancel(); break;
+            case Refresh: source.refresh(); break;
         }
+    } catch (const memtable::Abort&) {
+        // The hook that refused has told the user whatever it had to.
     } catch (const std::exception& e) {
         showError(this, e);
     }

@@ -1,6 +1,9 @@
 #pragma once
 // A record navigator: first, prior, next, last, insert, delete, edit, post, cancel, refresh on one
-// data set. Failures are shown in a message box.
+// row source (a data set or an in-memory table). Failures are shown in a message box; a table
+// hook's silent refusal (memtable::Abort) is not.
+//
+// Contract: the source outlives the navigator.
 #include <QWidget>
 
 #include <functional>
@@ -9,7 +12,7 @@
 
 class QToolButton;
 
-namespace db { class DataSet; }
+namespace db { class RowSource; }
 
 namespace catalog::ui {
 
@@ -18,9 +21,9 @@ class DataSetNavigator : public QWidget {
 public:
     enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
 
-    // Buttons that act on a data set.
-    DataSetNavigator(db::DataSet& dataSet, QWidget* parent = nullptr);
-    // Buttons that call action; for rows that are not a data set's.
+    // Buttons that act on a row source.
+    DataSetNavigator(db::RowSource& source, QWidget* parent = nullptr);
+    // Buttons that call action; for rows that are not a row source's.
     DataSetNavigator(std::function<void(Button)> action, QWidget* parent = nullptr);
 
     void setVisibleButtons(const std::set<Button>& buttons);
@@ -28,7 +31,7 @@ public:
     QToolButton* button(Button b) const { return buttons_.at(b); }
 
 private:
-    void run(db::DataSet& dataSet, Button b);
+    void run(db::RowSource& source, Button b);
 
     std::function<void(Button)> action_;
     std::map<Button, QToolButton*> buttons_;

@@ -27,8 +27,8 @@ void setTakesInput(QWidget* widget, bool takes) {
 
 class TextBinding : public FieldBinding {
 public:
-    TextBinding(QLineEdit* edit, db::DataSet& ds, std::string column, Access access, ValueDecoder decoder)
-        : FieldBinding(edit, ds, std::move(column), access), edit_(edit), decoder_(std::move(decoder)) {
+    TextBinding(QLineEdit* edit, db::RowSource& src, std::string column, Access access, ValueDecoder decoder)
+        : FieldBinding(edit, src, std::move(column), access), edit_(edit), decoder_(std::move(decoder)) {
         if (isEditable())
             connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { write(valueOfText(text)); });
     }
@@ -50,8 +50,8 @@ private:
 
 class MemoBinding : public FieldBinding {
 public:
-    MemoBinding(QPlainTextEdit* edit, db::DataSet& ds, std::string column, Access access)
-        : FieldBinding(edit, ds, std::move(column), access), edit_(edit) {
+    MemoBinding(QPlainTextEdit* edit, db::RowSource& src, std::string column, Access access)
+        : FieldBinding(edit, src, std::move(column), access), edit_(edit) {
         if (isEditable())
             connect(edit, &QPlainTextEdit::textChanged, this, [this] {
                 if (!showing_) write(valueOfText(edit_->toPlainText()));
@@ -73,8 +73,8 @@ private:
 
 class SpinBinding : public FieldBinding {
 public:
-    SpinBinding(QSpinBox* spin, db::DataSet& ds, std::string column, Access access)
-        : FieldBinding(spin, ds, std::move(column), access), spin_(spin) {
+    SpinBinding(QSpinBox* spin, db::RowSource& src, std::string column, Access access)
+        : FieldBinding(spin, src, std::move(column), access), spin_(spin) {
         if (isEditable())
             connect(spin, &QSpinBox::valueChanged, this, [this](int value) {
                 if (!showing_) write(db::Value(value));
@@ -95,8 +95,8 @@ private:
 
 class CheckBinding : public FieldBinding {
 public:
-    CheckBinding(QCheckBox* check, db::DataSet& ds, std::string column, std::function<bool(const db::Value&)> checkedWhen)
-        : FieldBinding(check, ds, std::move(column), Access::ReadOnly), check_(check), checkedWhen_(std::move(checkedWhen)) {}
+    CheckBinding(QCheckBox* check, db::RowSource& src, std::string column, std::function<bool(const db::Value&)> checkedWhen)
+        : FieldBinding(check, src, std::move(column), Access::ReadOnly), check_(check), checkedWhen_(std::move(checkedWhen)) {}
 
 protected:
     void show(const db::Value& value, bool hasRow, bool open) override {
@@ -111,9 +111,9 @@ private:
 
 class RadioBinding : public FieldBinding {
 public:
-    RadioBinding(QButtonGroup* group, db::DataSet& ds, std::string column, std::function<int(const db::Value&)> buttonIdOf,
+    RadioBinding(QButtonGroup* group, db::RowSource& src, std::string column, std::function<int(const db::Value&)> buttonIdOf,
                  std::function<db::Value(int)> valueOfButton)
-        : FieldBinding(group, ds, std::move(column), valueOfButton ? Access::Editable : Access::ReadOnly),
+        : FieldBinding(group, src, std::move(column), valueOfButton ? Access::Editable : Access::ReadOnly),
           group_(group),
           buttonIdOf_(std::move(buttonIdOf)),
           valueOfButton_(std::move(valueOfButton)) {
@@ -142,8 +142,8 @@ private:
 
 class ComboBinding : public FieldBinding {
 public:
-    ComboBinding(QComboBox* combo, db::DataSet& ds, std::string column, ValueDecoder decoder)
-        : FieldBinding(combo, ds, std::move(column), Access::ReadOnly), combo_(combo), decoder_(std::move(decoder)) {
+    ComboBinding(QComboBox* combo, db::RowSource& src, std::string column, ValueDecoder decoder)
+        : FieldBinding(combo, src, std::move(column), Access::ReadOnly), combo_(combo), decoder_(std::move(decoder)) {
         setTakesInput(combo, false);
     }
 
@@ -171,22 +171,22 @@ FieldBinding* makeBinding(Widget* widget, Args&&... args) {
 
 }  // namespace
 
-FieldBinding::FieldBinding(QObject* owner, db::DataSet& dataSet, std::string column, Access access)
+FieldBinding::FieldBinding(QObject* owner, db::RowSource& source, std::string column, Access access)
     : QObject(owner),
       column_(std::move(column)),
       access_(access),
-      subscription_(dataSet, [this](db::DataSet&, db::DataSetEvent) { refresh(); }) {}
+      subscription_(source, [this](db::RowSource&, db::RowSourceEvent) { refresh(); }) {}
 
 FieldBinding::~FieldBinding() = default;
 
 void FieldBinding::refresh() {
     if (writing_) return;
-    const db::DataSet& ds = dataSet();
-    const bool editing = ds.state() == db::DataSetState::Edit || ds.state() == db::DataSetState::Insert;
-    const bool hasRow = editing || (ds.isOpen() && ds.currentRow() >= 0);
+    const db::RowSource& src = source();
+    const bool editing = src.isEditing();
+    const bool hasRow = editing || (src.isOpen() && src.currentRow() >= 0);
     const bool open = editing && access_ == Access::Editable;
     try {
-        show(hasRow ? ds.value(column_) : db::Value(), hasRow, open);
+        show(hasRow ? src.value(column_) : db::Value(), hasRow, open);
     } catch (const db::Error&) {
         // A misnamed column, an unreadable blob, a text where a number was expected: a listener
         // cannot report it to anyone, so the widget shows nothing.
@@ -195,46 +195,51 @@ void FieldBinding::refresh() {
 }
 
 void FieldBinding::write(const db::Value& value) {
-    db::DataSet& ds = dataSet();
-    if (ds.state() != db::DataSetState::Edit && ds.state() != db::DataSetState::Insert) return;
-    QScopedValueRollback guard(writing_, true);
-    ds.setValue(column_, value);
+    db::RowSource& src = source();
+    if (!src.isEditing()) return;
+    try {
+        QScopedValueRollback guard(writing_, true);
+        src.setValue(column_, value);
+    } catch (const db::Error&) {
+        // Called from a widget's signal: nobody above could catch it.
+        refresh();
+    }
 }
 
-FieldBinding* bindText(QLineEdit* edit, db::DataSet& dataSet, std::string column, Access access) {
-    return makeBinding<TextBinding>(edit, dataSet, std::move(column), access, ValueDecoder());
+FieldBinding* bindText(QLineEdit* edit, db::RowSource& source, std::string column, Access access) {
+    return makeBinding<TextBinding>(edit, source, std::move(column), access, ValueDecoder());
 }
 
-FieldBinding* bindText(QLineEdit* edit, db::DataSet& dataSet, std::string column, ValueDecoder decoder) {
-    return makeBinding<TextBinding>(edit, dataSet, std::move(column), Access::ReadOnly, std::move(decoder));
+FieldBinding* bindText(QLineEdit* edit, db::RowSource& source, std::string column, ValueDecoder decoder) {
+    return makeBinding<TextBinding>(edit, source, std::move(column), Access::ReadOnly, std::move(decoder));
 }
 
-FieldBinding* bindMemo(QPlainTextEdit* edit, db::DataSet& dataSet, std::string column, Access access) {
-    return makeBinding<MemoBinding>(edit, dataSet, std::move(column), access);
+FieldBinding* bindMemo(QPlainTextEdit* edit, db::RowSource& source, std::string column, Access access) {
+    return makeBinding<MemoBinding>(edit, source, std::move(column), access);
 }
 
-FieldBinding* bindSpin(QSpinBox* spin, db::DataSet& dataSet, std::string column, Access access) {
-    return makeBinding<SpinBinding>(spin, dataSet, std::move(column), access);
+FieldBinding* bindSpin(QSpinBox* spin, db::RowSource& source, std::string column, Access access) {
+    return makeBinding<SpinBinding>(spin, source, std::move(column), access);
 }
 
-FieldBinding* bindCheck(QCheckBox* check, db::DataSet& dataSet, std::string column,
+FieldBinding* bindCheck(QCheckBox* check, db::RowSource& source, std::string column,
                         std::function<bool(const db::Value&)> checkedWhen) {
-    return makeBinding<CheckBinding>(check, dataSet, std::move(column), std::move(checkedWhen));
+    return makeBinding<CheckBinding>(check, source, std::move(column), std::move(checkedWhen));
 }
 
-FieldBinding* bindRadio(QButtonGroup* group, db::DataSet& dataSet, std::string column,
+FieldBinding* bindRadio(QButtonGroup* group, db::RowSource& source, std::string column,
                         std::function<int(const db::Value&)> buttonIdOf) {
-    return makeBinding<RadioBinding>(group, dataSet, std::move(column), std::move(buttonIdOf), std::function<db::Value(int)>());
+    return makeBinding<RadioBinding>(group, source, std::move(column), std::move(buttonIdOf), std::function<db::Value(int)>());
 }
 
-FieldBinding* bindRadio(QButtonGroup* group, db::DataSet& dataSet, std::string column,
+FieldBinding* bindRadio(QButtonGroup* group, db::RowSource& source, std::string column,
                         std::function<int(const db::Value&)> buttonIdOf, std::function<db::Value(int)> valueOfButton) {
     Q_ASSERT(valueOfButton);
-    return makeBinding<RadioBinding>(group, dataSet, std::move(column), std::move(buttonIdOf), std::move(valueOfButton));
+    return makeBinding<RadioBinding>(group, source, std::move(column), std::move(buttonIdOf), std::move(valueOfButton));
 }
 
-FieldBinding* bindCombo(QComboBox* combo, db::DataSet& dataSet, std::string column, ValueDecoder decoder) {
-    return makeBinding<ComboBinding>(combo, dataSet, std::move(column), std::move(decoder));
+FieldBinding* bindCombo(QComboBox* combo, db::RowSource& source, std::string column, ValueDecoder decoder) {
+    return makeBinding<ComboBinding>(combo, source, std::move(column), std::move(decoder));
 }
 
 void unbind(QObject* widget) {

@@ -8,8 +8,8 @@ LocateEdit::LocateEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, &LocateEdit::locate);
 }
 
-void LocateEdit::bind(db::DataSet& dataSet, std::string column) {
-    dataSet_ = &dataSet;
+void LocateEdit::bind(db::RowSource& source, std::string column) {
+    source_ = &source;
     column_ = std::move(column);
 }
 
@@ -19,12 +19,13 @@ void LocateEdit::setTextAndLocate(const QString& text) {
 }
 
 void LocateEdit::locate(const QString& text) {
-    if (!dataSet_ || text.isEmpty() || dataSet_->state() != db::DataSetState::Browse || !dataSet_->hasColumn(column_))
-        return;
+    if (!source_ || text.isEmpty() || source_->state() != db::DataSetState::Browse) return;
+    const int column = source_->columnIndex(column_);
+    if (column < 0) return;
     bool found = false;
     try {
-        found = dataSet_->locate({column_}, {db::Value(text.toStdString())},
-                                 db::LocateOptions{.caseInsensitive = true, .partialKey = true});
+        found = source_->locate(column, db::Value(text.toStdString()),
+                                db::LocateOptions{.caseInsensitive = true, .partialKey = true});
     } catch (const db::Error&) {
         // Only a detail that fails to re-read can throw here; the search itself simply failed.
     }

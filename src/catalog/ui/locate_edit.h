@@ -1,14 +1,15 @@
 #pragma once
-// A search field over one column of a data set: while the user types, the data set moves to the
-// first row whose value starts with the text, ignoring case. When no row matches, or the text is
-// empty, or the data set is closed or being edited, the data set stays where it is.
+// A search field over one column of a row source (a data set or an in-memory table): while the
+// user types, the source moves to the first row whose value starts with the text, ignoring case.
+// When no row matches, or the text is empty, or the source is closed or being edited, or has no
+// such column, the source stays where it is.
 //
-// Contract: the data set outlives the edit.
+// Contract: the source outlives the edit.
 #include <QLineEdit>
 
 #include <string>
 
-#include "db/data_set.h"
+#include "db/row_source.h"
 
 namespace catalog::ui {
 
@@ -17,7 +18,7 @@ class LocateEdit : public QLineEdit {
 public:
     explicit LocateEdit(QWidget* parent = nullptr);
 
-    void bind(db::DataSet& dataSet, std::string column);
+    void bind(db::RowSource& source, std::string column);
     // Puts text into the field and searches, as if the user had typed it (the jumps do this).
     void setTextAndLocate(const QString& text);
 
@@ -28,7 +29,7 @@ signals:
 private:
     void locate(const QString& text);
 
-    db::DataSet* dataSet_ = nullptr;  // Not owned.
+    db::RowSource* source_ = nullptr;  // Not owned.
     std::string column_;
 };
 
