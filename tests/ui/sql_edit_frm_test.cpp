@@ -287,9 +287,15 @@ TEST_F(SqlEditWindow, ScriptFilesRoundTripAndFailuresLeaveTheText) {
     std::string dialogName;
     auto choose = [&](QFileDialog* d) {
         dialogName = d->objectName().toStdString();
-        d->selectFile(QString::fromStdString(path));
-        // The dialog's own Open or Save button.
-        d->findChild<QDialogButtonBox*>()->buttons().constFirst()->click();
+        // The user types the file's whole path into the name field and presses Open or Save.
+        // (selectFile() and the button both wait for the dialog's background look-up of the
+        // folder, which may come late on a loaded machine; the typed name does not.)
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(d)->accept();
+        EXPECT_FALSE(d->isVisible()) << "the file dialog stayed open";
+        if (d->isVisible()) d->reject();
     };
     uitest::onNextModalOf<QFileDialog>(choose, window.get());
     child<QToolButton>(window.get(), "SpeedButton2")->click();
