@@ -35,6 +35,19 @@ void store(unsigned char* p, T v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// Ends a cursor or a prepared statement by its closing call, which releases the interface when it
+// succeeds; when it fails, the interface is released all the same.
+template <class Interface, class End>
+void endOrRelease(Interface*& handle, End end) {
+    if (!handle) return;
+    try {
+        end(handle);
+    } catch (const FbException&) {
+        handle->release();
+    }
+    handle = nullptr;
+}
+
 std::vector<Column> describe(IMessageMetadata* meta, fb::Status& st) {
     std::vector<Column> cols;
     const unsigned n = meta->getCount(&st);
@@ -177,13 +190,7 @@ Statement::~Statement() {
 
 void Statement::releaseForDetach() {
     close();
-    if (!statement_) return;
-    try {
-        statement_->free(&*status_);  // releases on success
-    } catch (const FbException&) {
-        statement_->release();
-    }
-    statement_ = nullptr;
+    endOrRelease(statement_, [this](IStatement* s) { s->free(&*status_); });
 }
 
 void Statement::connectionGone() {
@@ -385,13 +392,7 @@ bool Statement::fetch() {
 }
 
 void Statement::close() {
-    if (!cursor_) return;
-    try {
-        cursor_->close(&*status_);  // releases on success
-    } catch (const FbException&) {
-        cursor_->release();
-    }
-    cursor_ = nullptr;
+    endOrRelease(cursor_, [this](IResultSet* c) { c->close(&*status_); });
 }
 
 int Statement::columnIndex(std::string_view name) const {

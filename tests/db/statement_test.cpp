@@ -251,31 +251,40 @@ TEST(StatementReuse, AFailedCallLeavesTheStatementUsable) {
     EXPECT_EQ(names, (std::vector<std::string>{"Legal", "Press", "Audit"}));
 }
 
-TEST(StatementNumbers, AScaledNumberThatDoesNotFitIsAnError) {
+TEST(StatementNumbers, ScaledParametersRoundOrAreRefused) {
     testsupport::TempDir dir;
     const std::string path = dir.file("numbers.fdb");
     testsupport::createDatabase(path, 3, "CREATE TABLE N (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18,2));");
     auto conn = dbtest::connectTo(path);
+    struct Case {
+        const char* what;
+        db::Value in;
+        const char* stored;  // nullptr: refused with db::Error
+    };
+    const Case cases[] = {
+        {"10^17 needs more than 64 bits with two fraction digits", db::Value(100000000000000000LL), nullptr},
+        {"twenty-five fraction digits round to two", db::Value("0.0000000000000000000000001"), "0.00"},
+        {"one half rounds away from zero", db::Value("-0.005"), "-0.01"},
+        {"the largest that fits", db::Value(db::Scaled{9223372036854775807LL, -2}), "92233720368547758.07"},
+    };
     db::Statement ins(*conn, "INSERT INTO N (ID, AMOUNT) VALUES (:ID, :AMOUNT)");
-    // Stored with two fraction digits, 10^17 needs more than 64 bits.
-    ins.setParameter("ID", 1);
-    ins.setParameter("AMOUNT", db::Value(100000000000000000LL));
-    EXPECT_THROW(ins.execute(), db::Error);
-    // Twenty-five fraction digits round to the column's two.
-    ins.setParameter("ID", 2);
-    ins.setParameter("AMOUNT", "0.0000000000000000000000001");
-    ins.execute();
-    ins.setParameter("ID", 3);
-    ins.setParameter("AMOUNT", "-0.005");
-    ins.execute();
-    db::Statement sel(*conn, "SELECT ID, AMOUNT FROM N ORDER BY ID");
-    sel.open();
-    ASSERT_TRUE(sel.fetch());
-    EXPECT_EQ(sel.value(0).asInt(), 2);
-    EXPECT_EQ(sel.value(1).asString(), "0.00");
-    ASSERT_TRUE(sel.fetch());
-    EXPECT_EQ(sel.value(1).asString(), "-0.01");
-    EXPECT_FALSE(sel.fetch());
+    db::Statement sel(*conn, "SELECT AMOUNT FROM N WHERE ID = :ID");
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ins.setParameter("ID", ++id);
+        ins.setParameter("AMOUNT", c.in);
+        sel.setParameter("ID", id);
+        if (!c.stored) {
+            EXPECT_THROW(ins.execute(), db::Error);
+            continue;
+        }
+        ins.execute();
+        sel.open();
+        ASSERT_TRUE(sel.fetch());
+        EXPECT_EQ(sel.value(0).asString(), c.stored);
+        sel.close();
+    }
 }
 
 // Puts {1, 2, 3} into the ARRAY column ARR of T's row with ID 1 through the client library's array
