@@ -4,13 +4,15 @@
 //
 // Lifetimes in src/db (the one rule; the other headers refer to it):
 // - A Connection owns its attachment and every client-library handle made through it. Transactions,
-//   statements, data sets and row cursors are dependants: each is owned by its caller, enrols itself
-//   in its connection's registry when built and leaves it when destroyed. Nothing else keeps a
-//   pointer to a dependant, and a dependant holds its connection (and its transaction) only by a
-//   pointer that the registry clears.
+//   statements, data sets and row cursors are its dependants: each is owned by its caller, enrols
+//   itself in the connection's registry when built and leaves it when destroyed. A dependant holds
+//   its connection (and a statement or data set its transaction) by a pointer that the registry
+//   clears; apart from the registry, only a master data set points at its details, and each side
+//   unlinks itself when destroyed. A RowWriter lives for one call only.
 // - disconnect() goes through the registry before it detaches: data sets and row cursors close,
 //   statements give up their cursors and prepared handles, transactions end (the default one
-//   commits, the others roll back). The dependants stay usable: they connect again when used.
+//   commits, the others roll back). Data sets, row cursors and transactions connect again when
+//   used; a statement has to be prepared again (isPrepared() is false).
 // - Destroying the connection does the same, then detaches every dependant from it (statements and
 //   data sets from their transaction too, which was the connection's): from then on a dependant is
 //   inert. Whatever needs the database throws db::Error, and it can still be destroyed.
