@@ -20,17 +20,9 @@ constexpr const char* kPrimaryKeySql =
     "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
     "ORDER BY S.RDB$FIELD_POSITION";
 
-// Types that travel through Value both ways (arrays, for one, do not).
-bool isPlainType(const Column& c) {
-    switch (c.type) {
-        case SQL_TEXT: case SQL_VARYING: case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT:
-        case SQL_DOUBLE: case SQL_D_FLOAT: case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME:
-        case SQL_BOOLEAN:
-            return true;
-        default:
-            return false;
-    }
-}
+// Types that travel through Value both ways and can be read back after a post (blobs keep what was
+// typed; arrays, for one, do not travel at all).
+bool isPlainType(const Column& c) { return c.isSupported() && !c.isBlob() && c.type != SQL_NULL; }
 
 }  // namespace
 
