@@ -6,6 +6,7 @@
 
 #include "db/data_set.h"
 #include "db/fb_api.h"
+#include "db/row_cursor.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 
@@ -44,10 +45,16 @@ Connection::~Connection() {
         disconnect();
     } catch (...) {
     }
-    // Data sets outliving their connection must not call back into it.
-    for (DataSet* ds : dataSets_) ds->connectionGone();
+    // Every dependant that outlives the connection is detached from it and becomes inert. Copies:
+    // a data set or row cursor that lets go of its statement takes it out of statements_.
+    for (DataSet* ds : std::vector<DataSet*>(dataSets_)) ds->connectionGone();
+    for (RowCursor* rc : std::vector<RowCursor*>(rowCursors_)) rc->connectionGone();
     for (Statement* s : std::vector<Statement*>(statements_)) s->connectionGone();
+    for (Transaction* t : std::vector<Transaction*>(transactions_)) t->connectionGone();
+    dataSets_.clear();
+    rowCursors_.clear();
     statements_.clear();
+    transactions_.clear();
     defaultTransaction_.reset();
 }
 
@@ -85,7 +92,7 @@ void Connection::attach(bool create, int dialect, int pageSize, const std::strin
     if (databaseName.empty()) throw Error("No database name is set for the connection");
     const std::string target = connectionString();
     attachment_ = fb::guard({}, [&](fb::Status& st) {
-        IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        fb::XpbBuilder dpb(st, IXpbBuilder::DPB);
         if (!userName.empty()) dpb->insertString(&st, isc_dpb_user_name, userName.c_str());
         if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
         if (!sqlRole.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, sqlRole.c_str());
@@ -95,16 +102,8 @@ void Connection::attach(bool create, int dialect, int pageSize, const std::strin
             if (pageSize > 0) dpb->insertInt(&st, isc_dpb_page_size, pageSize);
             if (!defaultCharSet.empty()) dpb->insertString(&st, isc_dpb_set_db_charset, defaultCharSet.c_str());
         }
-        IAttachment* a = nullptr;
-        try {
-            a = create ? fb::provider()->createDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
-                       : fb::provider()->attachDatabase(&st, target.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-        return a;
+        return create ? fb::provider()->createDatabase(&st, target.c_str(), dpb.length(st), dpb.buffer(st))
+                      : fb::provider()->attachDatabase(&st, target.c_str(), dpb.length(st), dpb.buffer(st));
     });
     try {
         readDialect();
@@ -133,8 +132,9 @@ void Connection::readDialect() {
 void Connection::disconnect() {
     if (!attachment_) return;
     if (beforeDisconnect) beforeDisconnect(*this);
-    // Copies: closing a data set may unregister others.
+    // Copies: closing a data set may take others out of the registry.
     for (DataSet* ds : std::vector<DataSet*>(dataSets_)) ds->close();
+    for (RowCursor* rc : std::vector<RowCursor*>(rowCursors_)) rc->close();
     // Statements that outlive the attachment give up their cursors and handles first.
     for (Statement* s : std::vector<Statement*>(statements_)) s->releaseForDetach();
     for (Transaction* t : std::vector<Transaction*>(transactions_))
@@ -165,11 +165,17 @@ void Connection::execute(const std::string& sql, Transaction* transaction) {
     });
 }
 
-void Connection::registerDataSet(DataSet* ds) { dataSets_.push_back(ds); }
-void Connection::unregisterDataSet(DataSet* ds) { std::erase(dataSets_, ds); }
-void Connection::registerTransaction(Transaction* t) { transactions_.push_back(t); }
-void Connection::unregisterTransaction(Transaction* t) { std::erase(transactions_, t); }
-void Connection::registerStatement(Statement* s) { statements_.push_back(s); }
-void Connection::unregisterStatement(Statement* s) { std::erase(statements_, s); }
+void Connection::leave(DataSet* ds) { std::erase(dataSets_, ds); }
+void Connection::leave(RowCursor* rc) { std::erase(rowCursors_, rc); }
+void Connection::leave(Statement* s) { std::erase(statements_, s); }
+void Connection::leave(Transaction* t) { std::erase(transactions_, t); }
+
+void Connection::transactionGone(Transaction* t) {
+    // Data sets first: closing one gives up its own statement.
+    for (DataSet* ds : std::vector<DataSet*>(dataSets_))
+        if (ds->transaction_ == t) ds->transactionGone();
+    for (Statement* s : std::vector<Statement*>(statements_))
+        if (s->transaction_ == t) s->transactionGone();
+}
 
 }  // namespace db

@@ -13,53 +13,45 @@ namespace {
 
 const std::vector<Column> kNoColumns;
 
-// COMMENT ON kinds of the system tables whose rows carry RDB$DESCRIPTION.
-struct CommentTarget {
-    std::string_view table;
-    std::string_view kind;
-    std::string_view nameColumn;
-    std::string_view ownerColumn;  // COLUMN rel.field, PARAMETER proc.param
-};
-
-constexpr CommentTarget kCommentTargets[] = {
-    {"RDB$RELATIONS", "TABLE", "RDB$RELATION_NAME", ""},
-    {"RDB$RELATION_FIELDS", "COLUMN", "RDB$FIELD_NAME", "RDB$RELATION_NAME"},
-    {"RDB$INDICES", "INDEX", "RDB$INDEX_NAME", ""},
-    {"RDB$TRIGGERS", "TRIGGER", "RDB$TRIGGER_NAME", ""},
-    {"RDB$PROCEDURES", "PROCEDURE", "RDB$PROCEDURE_NAME", ""},
-    {"RDB$PROCEDURE_PARAMETERS", "PARAMETER", "RDB$PARAMETER_NAME", "RDB$PROCEDURE_NAME"},
-    {"RDB$FIELDS", "DOMAIN", "RDB$FIELD_NAME", ""},
-    {"RDB$EXCEPTIONS", "EXCEPTION", "RDB$EXCEPTION_NAME", ""},
-    {"RDB$GENERATORS", "SEQUENCE", "RDB$GENERATOR_NAME", ""},
-    {"RDB$FUNCTIONS", "EXTERNAL FUNCTION", "RDB$FUNCTION_NAME", ""},
-    {"RDB$ROLES", "ROLE", "RDB$ROLE_NAME", ""},
-};
-
-const CommentTarget* commentTarget(std::string_view table) {
-    for (const auto& t : kCommentTargets)
-        if (equalsIgnoreCase(t.table, table)) return &t;
-    return nullptr;
-}
-
 }  // namespace
 
 DataSet::DataSet(std::string name, Connection& connection, Transaction* transaction)
     : name_(std::move(name)),
       connection_(&connection),
       transaction_(transaction ? transaction : &connection.defaultTransaction()) {
-    connection_->registerDataSet(this);
+    connection_->enrol(this);
 }
 
 DataSet::~DataSet() {
     for (DataSet* d : details_) d->master_ = nullptr;
     if (master_) std::erase(master_->details_, this);
+    rows_.reset(nullptr);
     statement_.reset();
-    if (connection_) connection_->unregisterDataSet(this);
+    if (connection_) connection_->leave(this);
 }
 
 void DataSet::connectionGone() {
+    close();
     statement_.reset();
     connection_ = nullptr;
+    // The transaction is the connection's too, and goes on without a registry to report its end.
+    transaction_ = nullptr;
+}
+
+void DataSet::transactionGone() {
+    close();
+    statement_.reset();
+    transaction_ = nullptr;
+}
+
+Connection& DataSet::connection() const {
+    if (!connection_) throw Error("The data set " + name_ + " has lost its connection");
+    return *connection_;
+}
+
+Transaction& DataSet::transaction() const {
+    if (!transaction_) throw Error("The data set " + name_ + " has lost its transaction");
+    return *transaction_;
 }
 
 std::string DataSet::sqlText() const {
@@ -109,16 +101,20 @@ Value DataSet::parameter(std::string_view name) const {
 // --- life ---------------------------------------------------------------------------------------
 
 void DataSet::prepare() {
-    if (!connection_) throw Error("The data set " + name_ + " has lost its connection");
+    Connection& c = connection();
+    Transaction& t = transaction();
     if (sql_.empty()) throw Error("The data set " + name_ + " has no SQL");
-    statement_ = std::make_unique<Statement>(*connection_, sqlText(), transaction_);
-    rowLength_ = statement_->rowLength();
-    keyIndexes_.clear();
+    // Built in locals and kept only when complete: a key column that is missing leaves nothing behind.
+    auto statement = std::make_unique<Statement>(c, sqlText(), &t);
+    std::vector<int> keyIndexes;
     for (const auto& k : keyColumns_) {
-        const int idx = statement_->columnIndex(k);
-        if (idx < 0) throw Error("The key column " + k + " is not a column of " + name_, statement_->sql());
-        keyIndexes_.push_back(idx);
+        const int idx = statement->columnIndex(k);
+        if (idx < 0) throw Error("The key column " + k + " is not a column of " + name_, statement->sql());
+        keyIndexes.push_back(idx);
     }
+    rows_.reset(statement.get());
+    statement_ = std::move(statement);
+    keyIndexes_ = std::move(keyIndexes);
 }
 
 void DataSet::computeParameterSources() {
@@ -144,16 +140,11 @@ bool DataSet::bindParameters() {
 
 void DataSet::readRows() {
     rows_.clear();
-    blobCache_.clear();
-    count_ = 0;
     parametersBound_ = bindParameters();
     if (!parametersBound_) return;
     statement_->open();
     const unsigned char* buf = statement_->rowBuffer();
-    while (statement_->fetch()) {
-        rows_.insert(rows_.end(), buf, buf + rowLength_);
-        ++count_;
-    }
+    while (statement_->fetch()) rows_.append(buf);
 }
 
 void DataSet::open() {
@@ -163,13 +154,14 @@ void DataSet::open() {
     try {
         readRows();
     } catch (...) {
+        rows_.reset(nullptr);
         statement_.reset();
         throw;
     }
     state_ = DataSetState::Browse;
-    current_ = count_ ? 0 : -1;
+    current_ = rowCount() ? 0 : -1;
     bof_ = true;
-    eof_ = count_ == 0;
+    eof_ = rowCount() == 0;
     notify(DataSetEvent::Opened);
 }
 
@@ -178,11 +170,9 @@ void DataSet::close() {
     state_ = DataSetState::Inactive;
     editValues_.clear();
     modified_.clear();
+    rows_.release();
+    rows_.reset(nullptr);
     statement_.reset();
-    rows_.clear();
-    rows_.shrink_to_fit();
-    blobCache_.clear();
-    count_ = 0;
     current_ = -1;
     bof_ = eof_ = true;
     notify(DataSetEvent::Closed);
@@ -191,13 +181,13 @@ void DataSet::close() {
 void DataSet::rereadKeeping(const Bookmark* keep, long fallbackIndex) {
     readRows();
     long row = -1;
-    if (count_) {
+    if (rowCount()) {
         if (keep && keep->valid) row = findBookmark(*keep);
-        if (row < 0) row = std::clamp<long>(fallbackIndex, 0, static_cast<long>(count_) - 1);
+        if (row < 0) row = std::clamp<long>(fallbackIndex, 0, static_cast<long>(rowCount()) - 1);
     }
     current_ = row;
     bof_ = row <= 0;
-    eof_ = count_ == 0;
+    eof_ = rowCount() == 0;
     notify(DataSetEvent::Reread);
 }
 
@@ -223,18 +213,18 @@ void DataSet::masterEvent(DataSetEvent event) {
         const long index = current_;
         readRows();
         if (wasBound && parametersBound_ && boundParameters_ == before) {
-            long row = count_ ? findBookmark(keep) : -1;
-            if (row < 0 && count_) row = std::clamp<long>(index, 0, static_cast<long>(count_) - 1);
+            long row = rowCount() ? findBookmark(keep) : -1;
+            if (row < 0 && rowCount()) row = std::clamp<long>(index, 0, static_cast<long>(rowCount()) - 1);
             current_ = row;
         } else {
-            current_ = count_ ? 0 : -1;
+            current_ = rowCount() ? 0 : -1;
         }
     } else {
         readRows();
-        current_ = count_ ? 0 : -1;
+        current_ = rowCount() ? 0 : -1;
     }
     bof_ = current_ <= 0;
-    eof_ = count_ == 0;
+    eof_ = rowCount() == 0;
     notify(DataSetEvent::Reread);
 }
 
@@ -279,20 +269,20 @@ void DataSet::setCurrent(long row) {
 void DataSet::first() {
     requireBrowse("moving");
     bof_ = true;
-    eof_ = count_ == 0;
-    setCurrent(count_ ? 0 : -1);
+    eof_ = rowCount() == 0;
+    setCurrent(rowCount() ? 0 : -1);
 }
 
 void DataSet::last() {
     requireBrowse("moving");
     eof_ = true;
-    bof_ = count_ == 0;
-    setCurrent(count_ ? static_cast<long>(count_) - 1 : -1);
+    bof_ = rowCount() == 0;
+    setCurrent(rowCount() ? static_cast<long>(rowCount()) - 1 : -1);
 }
 
 void DataSet::next() {
     requireBrowse("moving");
-    if (count_ == 0 || current_ + 1 >= static_cast<long>(count_)) {
+    if (rowCount() == 0 || current_ + 1 >= static_cast<long>(rowCount())) {
         eof_ = true;
         return;
     }
@@ -314,7 +304,7 @@ void DataSet::prior() {
 
 void DataSet::moveTo(long row) {
     requireBrowse("moving");
-    if (row < 0 || row >= static_cast<long>(count_)) throw Error("Row " + std::to_string(row) + " is outside " + name_);
+    if (row < 0 || row >= static_cast<long>(rowCount())) throw Error("Row " + std::to_string(row) + " is outside " + name_);
     bof_ = row == 0;
     eof_ = false;
     setCurrent(row);
@@ -323,7 +313,7 @@ void DataSet::moveTo(long row) {
 std::vector<Value> DataSet::keyValuesOf(size_t row) const {
     std::vector<Value> keys;
     keys.reserve(keyIndexes_.size());
-    for (int k : keyIndexes_) keys.push_back(statement_->decode(rowData(row), k));
+    for (int k : keyIndexes_) keys.push_back(rows_.value(row, k));
     return keys;
 }
 
@@ -344,12 +334,12 @@ Bookmark DataSet::bookmark() const {
 
 long DataSet::findBookmark(const Bookmark& b) const {
     if (!b.valid || !isOpen()) return -1;
-    if (keyIndexes_.empty() || b.keys.empty()) return b.ordinal < count_ ? static_cast<long>(b.ordinal) : -1;
+    if (keyIndexes_.empty() || b.keys.empty()) return b.ordinal < rowCount() ? static_cast<long>(b.ordinal) : -1;
     size_t seen = 0;
-    for (size_t r = 0; r < count_; ++r) {
+    for (size_t r = 0; r < rowCount(); ++r) {
         bool same = true;
         for (size_t k = 0; k < keyIndexes_.size() && same; ++k)
-            same = statement_->decode(rowData(r), keyIndexes_[k]) == b.keys[k];
+            same = rows_.value(r, keyIndexes_[k]) == b.keys[k];
         if (same && seen++ == b.ordinal) return static_cast<long>(r);
     }
     return -1;
@@ -379,7 +369,7 @@ bool DataSet::locate(const std::vector<std::string>& columns, const std::vector<
         if (i < 0) throw Error("Unknown column \"" + c + "\" in " + name_);
         idx.push_back(i);
     }
-    for (size_t r = 0; r < count_; ++r) {
+    for (size_t r = 0; r < rowCount(); ++r) {
         bool all = true;
         for (size_t k = 0; k < idx.size() && all; ++k) all = locateMatches(value(r, idx[k]), values[k], options);
         if (all) {
@@ -415,15 +405,9 @@ Value DataSet::value(int column) const {
 }
 
 Value DataSet::value(size_t row, int column) const {
-    if (row >= count_ || column < 0 || static_cast<size_t>(column) >= columns().size())
+    if (row >= rowCount() || column < 0 || static_cast<size_t>(column) >= columns().size())
         throw Error("No such field in " + name_);
-    const Column& c = statement_->columns()[static_cast<size_t>(column)];
-    if (!c.isBlob()) return statement_->decode(rowData(row), column);
-    if (statement_->isNull(rowData(row), column)) return {};
-    const std::uint64_t key = row * columns().size() + static_cast<size_t>(column);
-    auto it = blobCache_.find(key);
-    if (it == blobCache_.end()) it = blobCache_.emplace(key, statement_->readBlob(rowData(row), column)).first;
-    return Value(it->second);
+    return rows_.value(row, column);
 }
 
 // --- editing ------------------------------------------------------------------------------------
@@ -471,36 +455,22 @@ void DataSet::cancel() {
     notify(DataSetEvent::StateChanged);
 }
 
-std::string DataSet::whereKeys(const std::vector<Value>& keys, std::vector<Value>& params) const {
-    if (keyColumns_.empty()) throw Error("The data set " + name_ + " declares no key to write by");
-    std::string where;
-    for (size_t k = 0; k < keyColumns_.size(); ++k) {
-        where += k ? " AND " : " WHERE ";
-        const std::string col = quoteName(keyColumns_[k], connection_->dialect());
-        if (keys[k].isNull()) {
-            where += col + " IS NULL";
-        } else {
-            where += col + " = ?";
-            params.push_back(keys[k]);
-        }
-    }
-    return where;
+RowWriter DataSet::writer() const {
+    return RowWriter(connection(), &transaction(), keyTable_, keyColumns_);
 }
 
 void DataSet::postTable() {
     if (keyTable_.empty()) throw Error("The data set " + name_ + " names no table to write to");
-    const int dialect = connection_->dialect();
-    const std::string table = quoteName(keyTable_, dialect);
     const auto& cols = columns();
     auto belongs = [&](const Column& c) { return c.relation.empty() || equalsIgnoreCase(c.relation, keyTable_); };
 
-    std::string sql;
-    std::vector<Value> params;
+    RowWriter::Fields fields;
     if (state_ == DataSetState::Insert) {
         if (!generatorColumn_.empty()) {
             const int g = columnIndex(generatorColumn_);
             if (g >= 0 && editValues_[static_cast<size_t>(g)].isNull()) {
-                Statement gen(*connection_, "SELECT GEN_ID(" + quoteName(generatorName_, dialect) + ", 1) FROM RDB$DATABASE",
+                Statement gen(connection(),
+                              "SELECT GEN_ID(" + quoteName(generatorName_, connection_->dialect()) + ", 1) FROM RDB$DATABASE",
                               transaction_);
                 gen.open();
                 if (!gen.fetch()) throw Error("The generator " + generatorName_ + " gave no value");
@@ -508,33 +478,22 @@ void DataSet::postTable() {
                 gen.close();
             }
         }
-        std::string names, marks;
-        for (size_t i = 0; i < cols.size(); ++i) {
-            if (!belongs(cols[i]) || editValues_[i].isNull()) continue;
-            names += (names.empty() ? "" : ", ") + quoteName(cols[i].name, dialect);
-            marks += marks.empty() ? "?" : ", ?";
-            params.push_back(editValues_[i]);
-        }
-        if (names.empty()) throw Error("The new row of " + name_ + " has no values");
-        sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (belongs(cols[i]) && !editValues_[i].isNull()) fields.emplace_back(cols[i].name, editValues_[i]);
+        if (fields.empty()) throw Error("The new row of " + name_ + " has no values");
+        writer().insert(fields);
     } else {
-        std::string sets;
-        for (size_t i = 0; i < cols.size(); ++i) {
-            if (!modified_[i] || !belongs(cols[i])) continue;
-            sets += (sets.empty() ? "" : ", ") + quoteName(cols[i].name, dialect) + " = ?";
-            params.push_back(editValues_[i]);
-        }
-        if (sets.empty()) return;  // nothing changed
-        sql = "UPDATE " + table + " SET " + sets + whereKeys(editOriginalKeys_, params);
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (modified_[i] && belongs(cols[i])) fields.emplace_back(cols[i].name, editValues_[i]);
+        if (fields.empty()) return;  // nothing changed
+        if (keyColumns_.empty()) throw Error("The data set " + name_ + " declares no key to write by");
+        writer().update(editOriginalKeys_, fields);
     }
-    Statement st(*connection_, sql, transaction_, false);
-    for (size_t i = 0; i < params.size(); ++i) st.setParameter(i, params[i]);
-    st.execute();
 }
 
 void DataSet::postCatalogComment() {
-    const CommentTarget* target = commentTarget(keyTable_);
-    if (!target) throw Error("Rows of " + (keyTable_.empty() ? name_ : keyTable_) + " cannot be changed here");
+    if (!RowWriter::takesComments(keyTable_))
+        throw Error("Rows of " + (keyTable_.empty() ? name_ : keyTable_) + " cannot be changed here");
     const auto& cols = columns();
     for (size_t i = 0; i < cols.size(); ++i)
         if (modified_[i] && !equalsIgnoreCase(cols[i].name, "RDB$DESCRIPTION"))
@@ -542,51 +501,13 @@ void DataSet::postCatalogComment() {
     const int d = columnIndex("RDB$DESCRIPTION");
     if (d < 0 || !modified_[static_cast<size_t>(d)]) return;
 
-    const int dialect = connection_->dialect();
-    std::string kind(target->kind);
-    if (kind == "TABLE") {
-        const int vb = columnIndex("RDB$VIEW_BLR");
-        if (vb >= 0 && !editValues_[static_cast<size_t>(vb)].isNull()) kind = "VIEW";
-    }
-    std::string object;
-    if (!target->ownerColumn.empty())
-        object = quoteName(value(target->ownerColumn).asString(), dialect) + ".";
-    object += quoteName(value(target->nameColumn).asString(), dialect);
     Value& text = editValues_[static_cast<size_t>(d)];
-    const bool clear = text.isNull() || text.asString().empty();
-    const std::string sql = "COMMENT ON " + kind + " " + object + " IS " + (clear ? std::string("NULL") : quoteText(text.asString()));
-    connection_->execute(sql, transaction_);
+    writer().comment([this](std::string_view column) {
+        const int i = columnIndex(column);
+        return i < 0 ? Value() : value(i);
+    }, text);
     // An empty description is stored as NULL; the posted row shows what the catalog holds.
-    if (clear) text = Value();
-}
-
-void DataSet::writeEditBuffer(size_t row) {
-    unsigned char* target = rows_.data() + row * rowLength_;
-    const auto& cols = columns();
-    const size_t ncols = cols.size();
-    for (size_t i = 0; i < ncols; ++i) {
-        encodeField(cols[i], target, editValues_[i], {});
-        const std::uint64_t key = row * ncols + i;
-        // Blob fields of a posted row live in the cache: the row holds no blob id for them.
-        if (cols[i].isBlob()) {
-            if (editValues_[i].isNull()) blobCache_.erase(key); else blobCache_[key] = editValues_[i].asString();
-        }
-    }
-}
-
-void DataSet::shiftBlobCache(size_t fromRow, long delta) {
-    if (blobCache_.empty()) return;
-    const size_t ncols = columns().size();
-    std::unordered_map<std::uint64_t, std::string> moved;
-    for (auto& [key, text] : blobCache_) {
-        const size_t row = key / ncols;
-        if (row < fromRow) {
-            moved.emplace(key, std::move(text));
-        } else if (delta > 0 || row > fromRow) {
-            moved.emplace(key + static_cast<std::uint64_t>(delta * static_cast<long>(ncols)), std::move(text));
-        }
-    }
-    blobCache_ = std::move(moved);
+    if (text.isNull() || text.asString().empty()) text = Value();
 }
 
 void DataSet::post() {
@@ -599,14 +520,12 @@ void DataSet::post() {
     // query (a new model is listed only once a user row names it); refresh() shows the query's view.
     size_t row;
     if (state_ == DataSetState::Insert) {
-        row = current_ < 0 ? count_ : static_cast<size_t>(current_);
-        rows_.insert(rows_.begin() + static_cast<long>(row * rowLength_), rowLength_, 0);
-        shiftBlobCache(row, 1);
-        ++count_;
+        row = current_ < 0 ? rowCount() : static_cast<size_t>(current_);
+        rows_.insertNull(row);
     } else {
         row = static_cast<size_t>(current_);
     }
-    writeEditBuffer(row);
+    for (size_t i = 0; i < editValues_.size(); ++i) rows_.set(row, static_cast<int>(i), editValues_[i]);
     editValues_.clear();
     modified_.clear();
     state_ = DataSetState::Browse;
@@ -624,24 +543,17 @@ void DataSet::remove() {
     if (current_ < 0) throw Error("The data set " + name_ + " has no row to delete");
     if (postMode_ == PostMode::CatalogComment) {
         if (!equalsIgnoreCase(keyTable_, "RDB$GENERATORS")) throw Error("Rows of " + name_ + " cannot be deleted here");
-        connection_->execute("DROP GENERATOR " + quoteName(value("RDB$GENERATOR_NAME").asString(), connection_->dialect()),
-                             transaction_);
+        writer().dropGenerator(value("RDB$GENERATOR_NAME").asString());
     } else {
-        std::vector<Value> params;
-        const std::string sql =
-            "DELETE FROM " + quoteName(keyTable_, connection_->dialect()) + whereKeys(keyValuesOf(static_cast<size_t>(current_)), params);
-        Statement st(*connection_, sql, transaction_, false);
-        for (size_t i = 0; i < params.size(); ++i) st.setParameter(i, params[i]);
-        st.execute();
+        if (keyColumns_.empty()) throw Error("The data set " + name_ + " declares no key to write by");
+        writer().remove(keyValuesOf(static_cast<size_t>(current_)));
     }
     if (transaction_->autoCommit()) transaction_->commitRetaining();
     const size_t row = static_cast<size_t>(current_);
-    rows_.erase(rows_.begin() + static_cast<long>(row * rowLength_), rows_.begin() + static_cast<long>((row + 1) * rowLength_));
-    shiftBlobCache(row, -1);
-    --count_;
-    current_ = count_ ? std::min<long>(current_, static_cast<long>(count_) - 1) : -1;
+    rows_.erase(row);
+    current_ = rowCount() ? std::min<long>(current_, static_cast<long>(rowCount()) - 1) : -1;
     bof_ = current_ <= 0;
-    eof_ = count_ == 0;
+    eof_ = rowCount() == 0;
     notify(DataSetEvent::Reread);
     if (afterDelete) afterDelete(*this);
 }

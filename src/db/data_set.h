@@ -9,18 +9,24 @@
 //   re-reads whenever the master moves, is re-read, closes or opens. While the master is closed or
 //   has no row the detail is open and empty. Its statement is prepared once per open.
 // - Opening an open data set does nothing. Opening while the connection is disconnected connects it.
-// - A live data set writes a posted row to the database and keeps it in its rows as written, at the
-//   row it was inserted before or edited on, even when it no longer matches the query; a deleted row
-//   leaves the rows. refresh() brings back the query's own view.
+// - A live data set writes a posted row to the database (through RowWriter) and keeps it in its rows
+//   as written, at the row it was inserted before or edited on, even when it no longer matches the
+//   query; a deleted row leaves the rows. refresh() brings back the query's own view.
+// - Lifetime: a dependant of its connection and of its transaction under the rule in connection.h.
+//   Disconnecting closes it; once its connection or its transaction has been destroyed it is closed
+//   for good: open() throws db::Error, and so does transaction().
+// - A failed open() leaves the data set closed, as it was before: nothing of a half-prepared
+//   statement or key list is kept.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "db/row_source.h"
+#include "db/row_store.h"
+#include "db/row_writer.h"
 #include "db/statement.h"
 #include "db/value.h"
 
@@ -56,8 +62,9 @@ public:
     DataSet& operator=(const DataSet&) = delete;
 
     const std::string& name() const { return name_; }
-    Connection& connection() const { return *connection_; }
-    Transaction& transaction() const { return *transaction_; }
+    // connection() throws db::Error once the connection has been destroyed, transaction() once either has.
+    Connection& connection() const;
+    Transaction& transaction() const;
 
     // --- definition -------------------------------------------------------------------------
     // Replacing the SQL of an open data set closes it; the caller reopens.
@@ -90,8 +97,8 @@ public:
     DataSetState state() const override { return state_; }
 
     // --- navigation -------------------------------------------------------------------------
-    size_t rowCount() const override { return count_; }
-    bool isEmpty() const { return count_ == 0; }
+    size_t rowCount() const override { return rows_.size(); }
+    bool isEmpty() const { return rows_.size() == 0; }
     long currentRow() const override { return current_; }  // -1 when there is none
     bool bof() const override { return bof_; }
     bool eof() const override { return eof_; }
@@ -145,10 +152,13 @@ public:
     int addListener(SourceListener listener) override;  // shares the ids of the listeners above
     void removeListener(int id) override;
 
-    // Internal to src/db: the connection is being destroyed.
-    void connectionGone();
-
 private:
+    friend class Connection;
+
+    // The connection, or the transaction, is being destroyed (see connection.h).
+    void connectionGone();
+    void transactionGone();
+
     void requireOpen() const;
     void requireBrowse(const char* what) const;
     void prepare();
@@ -159,18 +169,15 @@ private:
     void setCurrent(long row);
     void notify(DataSetEvent event);
     void masterEvent(DataSetEvent event);
-    const unsigned char* rowData(size_t row) const { return rows_.data() + row * rowLength_; }
     std::vector<Value> keyValuesOf(size_t row) const;
     long findBookmark(const Bookmark& bookmark) const;
-    void writeEditBuffer(size_t row);
-    void shiftBlobCache(size_t fromRow, long delta);
+    RowWriter writer() const;
     void postTable();
     void postCatalogComment();
-    std::string whereKeys(const std::vector<Value>& keys, std::vector<Value>& params) const;
 
     std::string name_;
-    Connection* connection_;
-    Transaction* transaction_;
+    Connection* connection_;    // Not owned; null once the connection is destroyed.
+    Transaction* transaction_;  // Not owned; null once the transaction is destroyed.
     std::vector<std::string> sql_;
     DataSet* master_ = nullptr;
     std::vector<DataSet*> details_;
@@ -186,12 +193,9 @@ private:
     std::vector<int> masterColumnOfParameter_;  // per parameter name: the master's column, or -1
     std::vector<Value> boundParameters_;        // what the last read used
     bool parametersBound_ = false;
-    std::vector<unsigned char> rows_;
-    size_t rowLength_ = 0;
-    size_t count_ = 0;
+    RowStore rows_;  // laid out like statement_'s rows
     long current_ = -1;
     bool bof_ = true, eof_ = true;
-    mutable std::unordered_map<std::uint64_t, std::string> blobCache_;
     std::vector<int> keyIndexes_;
 
     std::vector<Value> editValues_;

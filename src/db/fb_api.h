@@ -34,7 +34,7 @@ private:
     Firebird::ThrowStatusWrapper wrapper_;
 };
 
-// Runs f(status); a Firebird failure becomes db::Error carrying statement.
+// Runs f(status) with a status of its own; a Firebird failure becomes db::Error carrying statement.
 template <class F>
 auto guard(std::string_view statement, F&& f) -> decltype(f(std::declval<Status&>())) {
     Status st;
@@ -44,5 +44,33 @@ auto guard(std::string_view statement, F&& f) -> decltype(f(std::declval<Status&
         throw makeError(e.getStatus(), statement);
     }
 }
+
+// The same with a status kept by the caller (a statement keeps one for all its calls, so that
+// fetching a row allocates nothing). Every call through the wrapper clears what a failed call
+// left in it, and the exception carries a copy, so reuse after a failure is safe.
+template <class F>
+auto guard(Status& st, std::string_view statement, F&& f) -> decltype(f(st)) {
+    try {
+        return f(st);
+    } catch (const Firebird::FbException& e) {
+        throw makeError(e.getStatus(), statement);
+    }
+}
+
+// A parameter block builder of the client library (DPB, TPB, SPB...), disposed however the scope
+// is left. Every builder in src/db is held by one of these.
+class XpbBuilder {
+public:
+    XpbBuilder(Status& st, unsigned kind) : builder_(util()->getXpbBuilder(&st, kind, nullptr, 0)) {}
+    ~XpbBuilder() { builder_->dispose(); }
+    XpbBuilder(const XpbBuilder&) = delete;
+    XpbBuilder& operator=(const XpbBuilder&) = delete;
+    Firebird::IXpbBuilder* operator->() const { return builder_; }
+    unsigned length(Status& st) const { return builder_->getBufferLength(&st); }
+    const unsigned char* buffer(Status& st) const { return builder_->getBuffer(&st); }
+
+private:
+    Firebird::IXpbBuilder* builder_;
+};
 
 }  // namespace db::fb

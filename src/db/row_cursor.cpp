@@ -20,34 +20,42 @@ constexpr const char* kPrimaryKeySql =
     "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
     "ORDER BY S.RDB$FIELD_POSITION";
 
-// Types that travel through Value both ways (arrays, for one, do not).
-bool isPlainType(const Column& c) {
-    switch (c.type) {
-        case SQL_TEXT: case SQL_VARYING: case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT:
-        case SQL_DOUBLE: case SQL_D_FLOAT: case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME:
-        case SQL_BOOLEAN:
-            return true;
-        default:
-            return false;
-    }
-}
+// Types that travel through Value both ways and can be read back after a post (blobs keep what was
+// typed; arrays, for one, do not travel at all).
+bool isPlainType(const Column& c) { return c.isSupported() && !c.isBlob() && c.type != SQL_NULL; }
 
 }  // namespace
 
 RowCursor::RowCursor(Connection& connection, std::string relationName, size_t chunkSize)
-    : connection_(connection), relation_(std::move(relationName)), chunk_(chunkSize ? chunkSize : kDefaultChunkSize) {}
+    : connection_(&connection), relation_(std::move(relationName)), chunk_(chunkSize ? chunkSize : kDefaultChunkSize) {
+    connection_->enrol(this);
+}
 
-RowCursor::~RowCursor() = default;
+RowCursor::~RowCursor() {
+    rows_.reset(nullptr);
+    select_.reset();
+    if (connection_) connection_->leave(this);
+}
 
-std::string RowCursor::sql() const { return "SELECT * FROM " + quoteName(relation_, connection_.dialect()); }
+void RowCursor::connectionGone() {
+    close();
+    connection_ = nullptr;
+}
+
+Connection& RowCursor::connection() const {
+    if (!connection_) throw Error("The connection of the rows of " + relation_ + " was destroyed");
+    return *connection_;
+}
+
+std::string RowCursor::sql() const { return "SELECT * FROM " + quoteName(relation_, connection().dialect()); }
 
 // --- life -----------------------------------------------------------------------------------------
 
 void RowCursor::findKey() {
     keyColumns_.clear();
     // Dialect 1 has no quoted names: the server takes any spelling in upper case.
-    const std::string stored = connection_.dialect() == 1 ? toUpperAscii(relation_) : relation_;
-    Statement st(connection_, kPrimaryKeySql, nullptr, false);
+    const std::string stored = connection_->dialect() == 1 ? toUpperAscii(relation_) : relation_;
+    Statement st(*connection_, kPrimaryKeySql, nullptr, false);
     st.setParameter(size_t{0}, Value(stored));
     st.open();
     while (st.fetch()) keyColumns_.push_back(st.value(0).asString());
@@ -56,9 +64,10 @@ void RowCursor::findKey() {
 void RowCursor::open() {
     if (isOpen()) return;
     if (relation_.empty()) throw Error("No relation is named for the data window");
-    if (!connection_.isConnected()) connection_.connect();
+    Connection& connection = this->connection();
+    if (!connection.isConnected()) connection.connect();
     findKey();
-    const std::string name = quoteName(relation_, connection_.dialect());
+    const std::string name = quoteName(relation_, connection.dialect());
     std::unique_ptr<Statement> select;
     bool withDbKey = false;
     if (keyColumns_.empty()) {
@@ -66,13 +75,13 @@ void RowCursor::open() {
         // relation's own columns so that those keep their places. A view that has no record
         // position (one of UNION or GROUP BY) is shown without it, and its rows cannot be written.
         try {
-            select = std::make_unique<Statement>(connection_, "SELECT " + name + ".*, " + name + ".RDB$DB_KEY FROM " + name,
+            select = std::make_unique<Statement>(connection, "SELECT " + name + ".*, " + name + ".RDB$DB_KEY FROM " + name,
                                                  nullptr, false);
             withDbKey = true;
         } catch (const Error&) {
         }
     }
-    if (!select) select = std::make_unique<Statement>(connection_, sql(), nullptr, false);
+    if (!select) select = std::make_unique<Statement>(connection, sql(), nullptr, false);
     const std::string& text = select->sql();
     std::vector<Column> columns = select->columns();
     std::vector<int> keyIndexes;
@@ -90,6 +99,7 @@ void RowCursor::open() {
     }
     select->open();
     notify(RowEvent::AboutToReset);
+    rows_.reset(select.get());
     select_ = std::move(select);
     columns_ = std::move(columns);
     keyIndexes_ = std::move(keyIndexes);
@@ -117,9 +127,9 @@ void RowCursor::restart() {
 void RowCursor::close() {
     if (!isOpen()) return;
     notify(RowEvent::AboutToReset);
+    rows_.release();
+    rows_.reset(nullptr);
     select_.reset();
-    rows_.clear();
-    rows_.shrink_to_fit();
     columns_.clear();
     insertedAhead_.clear();
     fetched_ = 0;
@@ -189,7 +199,6 @@ bool RowCursor::skipInsertedRow(const unsigned char* data) {
 size_t RowCursor::readRows(size_t n) {
     if (!select_ || atEnd_) return 0;
     const unsigned char* buffer = select_->rowBuffer();
-    const size_t length = select_->rowLength();
     size_t added = 0;
     try {
         while (added < n) {
@@ -200,7 +209,7 @@ size_t RowCursor::readRows(size_t n) {
             }
             ++fetched_;
             if (skipInsertedRow(buffer)) continue;
-            rows_.push_back(Row{std::vector<unsigned char>(buffer, buffer + length), nullptr});
+            rows_.append(buffer);
             ++added;
         }
     } catch (...) {
@@ -237,16 +246,7 @@ Value RowCursor::value(size_t row, int column) const {
         throw Error("Column " + std::to_string(column) + " is not a column of " + relation_);
     const size_t col = static_cast<size_t>(column);
     if (state_ != DataSetState::Browse && static_cast<long>(row) == editRow_ && modified_[col]) return editValues_[col];
-    const Row& r = rows_[row];
-    if (!columns_[col].isBlob()) return select_->decode(r.data.data(), column);
-    if (r.blobs) {
-        auto it = r.blobs->find(column);
-        if (it != r.blobs->end()) return Value(it->second);
-    }
-    if (select_->isNull(r.data.data(), column)) return {};
-    std::string text = select_->readBlob(r.data.data(), column);
-    if (!r.blobs) r.blobs = std::make_unique<std::map<int, std::string>>();
-    return Value((*r.blobs)[column] = std::move(text));
+    return rows_.value(row, column);
 }
 
 bool RowCursor::isNull(size_t row, int column) const {
@@ -255,9 +255,7 @@ bool RowCursor::isNull(size_t row, int column) const {
         throw Error("Column " + std::to_string(column) + " is not a column of " + relation_);
     const size_t col = static_cast<size_t>(column);
     if (state_ != DataSetState::Browse && static_cast<long>(row) == editRow_ && modified_[col]) return editValues_[col].isNull();
-    const Row& r = rows_[row];
-    if (r.blobs && r.blobs->count(column)) return false;
-    return select_->isNull(r.data.data(), column);
+    return rows_.isNull(row, column);
 }
 
 Value RowCursor::value(size_t row, std::string_view column) const {
@@ -283,7 +281,7 @@ void RowCursor::edit(size_t row) {
     requireBrowse("editing");
     requireRow(row);
     requireKey();
-    editKey_ = keyOf(rows_[row].data.data());
+    editKey_ = keyOf(rows_.data(row));
     editValues_.assign(columns_.size(), Value());
     modified_.assign(columns_.size(), false);
     editRow_ = static_cast<long>(row);
@@ -294,10 +292,8 @@ void RowCursor::edit(size_t row) {
 void RowCursor::insert(size_t before) {
     requireBrowse("inserting");
     if (before > rows_.size()) throw Error("Row " + std::to_string(before + 1) + " is not among the rows read of " + relation_);
-    Row row{std::vector<unsigned char>(select_->rowLength(), 0), nullptr};
-    for (const Column& c : select_->columns()) encodeField(c, row.data.data(), Value(), {});
     notify(RowEvent::AboutToInsert, before, 1);
-    rows_.insert(rows_.begin() + static_cast<long>(before), std::move(row));
+    rows_.insertNull(before);
     editKey_.clear();
     editValues_.assign(columns_.size(), Value());
     modified_.assign(columns_.size(), false);
@@ -337,113 +333,57 @@ void RowCursor::cancel() {
     leaveEdit();
     if (inserted) {
         notify(RowEvent::AboutToRemove, row, 1);
-        rows_.erase(rows_.begin() + static_cast<long>(row));
+        rows_.erase(row);
         notify(RowEvent::Removed, row, 1);
     } else {
         notify(RowEvent::Changed, row, 1);
     }
 }
 
-std::string RowCursor::whereKey(const std::vector<Value>& key, std::vector<Value>& params) const {
-    // A view of grouped rows reads a NULL record position: there is no single record to write.
-    if (dbKeyColumn_ >= 0 && key.at(0).isNull())
-        throw Error("This row of " + relation_ + " stands for no single record; it cannot be changed here");
-    std::string where;
-    const int dialect = connection_.dialect();
-    for (size_t k = 0; k < keyIndexes_.size(); ++k) {
-        where += k ? " AND " : " WHERE ";
-        where += dbKeyColumn_ >= 0 ? std::string("RDB$DB_KEY") : quoteName(keyColumns_[k], dialect);
-        if (key[k].isNull()) {
-            where += " IS NULL";
-        } else {
-            where += " = ?";
-            params.push_back(key[k]);
-        }
-    }
-    return where;
-}
-
-// What a posted row reads back: every column that travels through Value (blobs keep what was
-// typed), and the record position when rows are found by it. targets: the row's column per item.
-std::string RowCursor::returningList(std::vector<int>& targets) const {
-    const int dialect = connection_.dialect();
-    std::string list;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        if (!isPlainType(columns_[i])) continue;
-        list += (list.empty() ? "" : ", ") + quoteName(columns_[i].name, dialect);
-        targets.push_back(static_cast<int>(i));
-    }
-    if (dbKeyColumn_ >= 0) {
-        list += (list.empty() ? "" : ", ") + std::string("RDB$DB_KEY");
-        targets.push_back(dbKeyColumn_);
-    }
-    return list;
+RowWriter RowCursor::writer() const {
+    return RowWriter(connection(), nullptr, relation_, keyColumns_, dbKeyColumn_ >= 0);
 }
 
 void RowCursor::post() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
-    const int dialect = connection_.dialect();
-    const std::string table = quoteName(relation_, dialect);
-    std::vector<Value> params;
-    std::string sql;
+    // What a posted row reads back: every column that travels through Value (blobs keep what was
+    // typed), and the record position when rows are found by it. targets: the row's column per value.
+    std::vector<std::string> returning;
+    std::vector<int> targets;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (!isPlainType(columns_[i])) continue;
+        returning.push_back(columns_[i].name);
+        targets.push_back(static_cast<int>(i));
+    }
+    if (dbKeyColumn_ >= 0) targets.push_back(dbKeyColumn_);
+
+    RowWriter::Fields fields;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        // A field of a new row left NULL is not named, so that the column's default applies.
+        if (!modified_[i] || (state_ == DataSetState::Insert && editValues_[i].isNull())) continue;
+        fields.emplace_back(columns_[i].name, editValues_[i]);
+    }
+    std::vector<Value> stored;
     if (state_ == DataSetState::Insert) {
-        std::string names, marks;
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            // A field left NULL is not named, so that the column's default applies.
-            if (!modified_[i] || editValues_[i].isNull()) continue;
-            names += (names.empty() ? "" : ", ") + quoteName(columns_[i].name, dialect);
-            marks += marks.empty() ? "?" : ", ?";
-            params.push_back(editValues_[i]);
-        }
-        sql = names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                            : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+        stored = writer().insert(fields, returning);
     } else {
-        std::string sets;
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            if (!modified_[i]) continue;
-            sets += (sets.empty() ? "" : ", ") + quoteName(columns_[i].name, dialect) + " = ?";
-            params.push_back(editValues_[i]);
-        }
-        if (sets.empty()) {
+        if (fields.empty()) {
             const size_t row = static_cast<size_t>(editRow_);
             leaveEdit();
             notify(RowEvent::Changed, row, 1);
             return;
         }
-        sql = "UPDATE " + table + " SET " + sets + whereKey(editKey_, params);
+        stored = writer().update(editKey_, fields, returning);
     }
-    std::vector<int> targets;
-    const std::string returning = returningList(targets);
-    if (!returning.empty()) sql += " RETURNING " + returning;
+    connection_->defaultTransaction().commitRetaining();
 
-    Statement st(connection_, sql, nullptr, false);
-    for (size_t i = 0; i < params.size(); ++i) st.setParameter(i, params[i]);
-    st.execute();
-    std::vector<Value> stored;
-    stored.reserve(targets.size());
-    for (size_t j = 0; j < targets.size(); ++j) stored.push_back(st.value(static_cast<int>(j)));
-    if (state_ == DataSetState::Edit && !targets.empty()) {
-        // An UPDATE that met no row returns NULLs, the key's columns among them.
-        bool found = false;
-        for (size_t j = 0; j < targets.size() && !found; ++j)
-            found = std::find(keyIndexes_.begin(), keyIndexes_.end(), targets[j]) != keyIndexes_.end() && !stored[j].isNull();
-        if (!found) throw Error("The row is no longer in " + relation_ + ": another user deleted it or changed its key", sql);
-    }
-    connection_.defaultTransaction().commitRetaining();
-
-    Row& row = rows_[static_cast<size_t>(editRow_)];
-    const std::vector<Value> keyBefore = state_ == DataSetState::Edit ? keyOf(row.data.data()) : std::vector<Value>{};
-    const auto& all = select_->columns();
-    for (size_t j = 0; j < targets.size(); ++j) encodeField(all[static_cast<size_t>(targets[j])], row.data.data(), stored[j], {});
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        if (!modified_[i] || !columns_[i].isBlob()) continue;
-        encodeField(columns_[i], row.data.data(), editValues_[i], {});
-        if (!row.blobs) row.blobs = std::make_unique<std::map<int, std::string>>();
-        if (editValues_[i].isNull()) row.blobs->erase(static_cast<int>(i));
-        else (*row.blobs)[static_cast<int>(i)] = editValues_[i].asString();
-    }
+    const size_t row = static_cast<size_t>(editRow_);
+    const std::vector<Value> keyBefore = state_ == DataSetState::Edit ? keyOf(rows_.data(row)) : std::vector<Value>{};
+    for (size_t j = 0; j < targets.size(); ++j) rows_.set(row, targets[j], stored[j]);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (modified_[i] && columns_[i].isBlob()) rows_.set(row, static_cast<int>(i), editValues_[i]);
     if (!atEnd_ && !keyIndexes_.empty()) {
-        const std::vector<Value> key = keyOf(row.data.data());
+        const std::vector<Value> key = keyOf(rows_.data(row));
         if (state_ == DataSetState::Insert) {
             insertedAhead_.push_back(key);
         } else {
@@ -451,24 +391,19 @@ void RowCursor::post() {
             if (it != insertedAhead_.end()) *it = key;
         }
     }
-    const size_t posted = static_cast<size_t>(editRow_);
     leaveEdit();
-    notify(RowEvent::Changed, posted, 1);
+    notify(RowEvent::Changed, row, 1);
 }
 
 void RowCursor::remove(size_t row) {
     requireBrowse("deleting");
     requireRow(row);
     requireKey();
-    const std::vector<Value> key = keyOf(rows_[row].data.data());
-    std::vector<Value> params;
-    const std::string sql = "DELETE FROM " + quoteName(relation_, connection_.dialect()) + whereKey(key, params);
-    Statement st(connection_, sql, nullptr, false);
-    for (size_t i = 0; i < params.size(); ++i) st.setParameter(i, params[i]);
-    st.execute();
-    connection_.defaultTransaction().commitRetaining();
+    const std::vector<Value> key = keyOf(rows_.data(row));
+    writer().remove(key);
+    connection_->defaultTransaction().commitRetaining();
     notify(RowEvent::AboutToRemove, row, 1);
-    rows_.erase(rows_.begin() + static_cast<long>(row));
+    rows_.erase(row);
     std::erase(insertedAhead_, key);
     notify(RowEvent::Removed, row, 1);
 }

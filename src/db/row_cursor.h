@@ -17,15 +17,20 @@
 // - A posted row shows what the server stored (defaults, values set by triggers), and stays where it
 //   was inserted or edited. A row inserted here before the cursor reached its end is not listed a
 //   second time when the cursor comes to it.
+// - Rows are kept in a RowStore and written through RowWriter, as DataSet's are.
+// - Lifetime: a dependant of its connection under the rule in connection.h. Disconnecting closes it
+//   (the listener hears AboutToReset and Reset); once the connection has been destroyed it stays
+//   closed: open() and connection() throw db::Error.
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/data_set.h"
+#include "db/row_store.h"
+#include "db/row_writer.h"
 #include "db/statement.h"
 #include "db/value.h"
 
@@ -60,7 +65,7 @@ public:
     using Listener = std::function<void(RowEvent event, size_t first, size_t count)>;
     void setListener(Listener listener) { listener_ = std::move(listener); }
 
-    Connection& connection() const { return connection_; }
+    Connection& connection() const;
     const std::string& relationName() const { return relation_; }
     size_t chunkSize() const { return chunk_; }
     // The query as the user sees it: "SELECT * FROM " and the name as the dialect spells it.
@@ -116,22 +121,16 @@ public:
     void remove(size_t row);
 
 private:
-    struct Row {
-        std::vector<unsigned char> data;  // laid out like the cursor's rows
-        // Blob texts read from the server or posted here, by column; created on first use.
-        mutable std::unique_ptr<std::map<int, std::string>> blobs;
-    };
+    friend class Connection;
 
+    void connectionGone();  // see connection.h
     void requireOpen() const;
     void requireBrowse(const char* what) const;
     void requireRow(size_t row) const;
     void requireKey() const;
     void findKey();
     std::vector<Value> keyOf(const unsigned char* data) const;
-    std::string whereKey(const std::vector<Value>& key, std::vector<Value>& params) const;
-    std::string returningList(std::vector<int>& targets) const;
-    void execute(const std::string& sql, const std::vector<Value>& params, const std::vector<int>& targets,
-                 Row& row);
+    RowWriter writer() const;
     bool skipInsertedRow(const unsigned char* data);
     size_t readRows(size_t n);
     void restart();
@@ -140,7 +139,7 @@ private:
         if (listener_) listener_(event, first, count);
     }
 
-    Connection& connection_;  // Not owned.
+    Connection* connection_;  // Not owned; null once the connection is destroyed.
     std::string relation_;
     size_t chunk_;
 
@@ -150,7 +149,7 @@ private:
     std::vector<int> keyIndexes_;  // the key's columns; the hidden RDB$DB_KEY without a primary key
     int dbKeyColumn_ = -1;
 
-    std::vector<Row> rows_;
+    RowStore rows_;  // laid out like select_'s rows
     size_t fetched_ = 0;
     bool atEnd_ = true;
     // Keys of rows inserted here while the cursor had not reached its end.

@@ -35,20 +35,17 @@ void store(unsigned char* p, T v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-std::int64_t pow10(int n) {
-    std::int64_t r = 1;
-    while (n-- > 0) r *= 10;
-    return r;
-}
-
-// Brings an exact number to the given scale, rounding half away from zero when digits are dropped.
-std::int64_t rescale(Scaled v, int scale) {
-    if (v.scale == scale) return v.value;
-    if (v.scale > scale) return v.value * pow10(v.scale - scale);
-    const std::int64_t div = pow10(scale - v.scale);
-    std::int64_t q = v.value / div, r = v.value % div;
-    if (2 * (r < 0 ? -r : r) >= div) q += v.value < 0 ? -1 : 1;
-    return q;
+// Ends a cursor or a prepared statement by its closing call, which releases the interface when it
+// succeeds; when it fails, the interface is released all the same.
+template <class Interface, class End>
+void endOrRelease(Interface*& handle, End end) {
+    if (!handle) return;
+    try {
+        end(handle);
+    } catch (const FbException&) {
+        handle->release();
+    }
+    handle = nullptr;
 }
 
 std::vector<Column> describe(IMessageMetadata* meta, fb::Status& st) {
@@ -76,6 +73,17 @@ std::vector<Column> describe(IMessageMetadata* meta, fb::Status& st) {
 
 bool Column::isBlob() const { return type == SQL_BLOB; }
 bool Column::isTextBlob() const { return type == SQL_BLOB && subType == 1; }
+
+bool Column::isSupported() const {
+    switch (type) {
+        case SQL_TEXT: case SQL_VARYING: case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT:
+        case SQL_DOUBLE: case SQL_D_FLOAT: case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME:
+        case SQL_BOOLEAN: case SQL_BLOB: case SQL_NULL:
+            return true;
+        default:
+            return false;
+    }
+}
 
 ParsedSql parseNamedParameters(std::string_view sql) {
     ParsedSql out;
@@ -127,8 +135,9 @@ ParsedSql parseNamedParameters(std::string_view sql) {
 
 Statement::Statement(Connection& connection, std::string sql, Transaction* transaction, bool namedParameters)
     : connection_(&connection),
-      transaction_(transaction ? *transaction : connection.defaultTransaction()),
-      sql_(std::move(sql)) {
+      transaction_(transaction ? transaction : &connection.defaultTransaction()),
+      sql_(std::move(sql)),
+      status_(std::make_unique<fb::Status>()) {
     std::string serverSql = sql_;
     if (namedParameters) {
         ParsedSql parsed = parseNamedParameters(sql_);
@@ -139,7 +148,7 @@ Statement::Statement(Connection& connection, std::string sql, Transaction* trans
                 parameterNames_.push_back(name);
     }
     if (!connection_->isConnected()) connection_->connect();
-    ITransaction* tra = transaction_.handle();
+    ITransaction* tra = transaction_->handle();
     try {
         prepare(serverSql, tra);
     } catch (...) {
@@ -153,11 +162,11 @@ Statement::Statement(Connection& connection, std::string sql, Transaction* trans
     }
     if (!namedParameters) markerNames_.assign(inColumns_.size(), std::string());
     parameters_.assign(inColumns_.size(), Value());
-    connection_->registerStatement(this);
+    connection_->enrol(this);
 }
 
 void Statement::prepare(const std::string& serverSql, Firebird::ITransaction* tra) {
-    fb::guard(sql_, [&](fb::Status& st) {
+    fb::guard(*status_, sql_, [&](fb::Status& st) {
         statement_ = connection_->handle()->prepare(&st, tra, 0, serverSql.c_str(),
                                                     static_cast<unsigned>(connection_->dialect()),
                                                     IStatement::PREPARE_PREFETCH_METADATA);
@@ -176,28 +185,34 @@ Statement::~Statement() {
     releaseForDetach();
     if (inMeta_) inMeta_->release();
     if (outMeta_) outMeta_->release();
-    if (connection_) connection_->unregisterStatement(this);
+    if (connection_) connection_->leave(this);
 }
 
 void Statement::releaseForDetach() {
     close();
-    if (!statement_) return;
-    fb::Status st;
-    try {
-        statement_->free(&st);  // releases on success
-    } catch (const FbException&) {
-        statement_->release();
-    }
-    statement_ = nullptr;
+    endOrRelease(statement_, [this](IStatement* s) { s->free(&*status_); });
 }
 
 void Statement::connectionGone() {
     releaseForDetach();
     connection_ = nullptr;
+    // The transaction is the connection's too, and goes on without a registry to report its end.
+    transaction_ = nullptr;
+}
+
+void Statement::transactionGone() {
+    releaseForDetach();
+    transaction_ = nullptr;
 }
 
 void Statement::requirePrepared() const {
+    if (!transaction_) throw Error("The transaction of this statement was destroyed; prepare it again", sql_);
     if (!statement_) throw Error("The connection of this statement was closed; prepare it again", sql_);
+}
+
+Transaction& Statement::transaction() const {
+    if (!transaction_) throw Error("The transaction of this statement was destroyed", sql_);
+    return *transaction_;
 }
 
 bool Statement::hasParameter(std::string_view name) const {
@@ -227,8 +242,8 @@ void Statement::clearParameters() {
 }
 
 void Statement::writeBlobParameter(unsigned char* target, const std::string& text) {
-    ITransaction* tra = transaction_.handle();
-    fb::guard(sql_, [&](fb::Status& st) {
+    ITransaction* tra = transaction_->handle();
+    fb::guard(*status_, sql_, [&](fb::Status& st) {
         ISC_QUAD id{};
         IBlob* blob = connection_->handle()->createBlob(&st, tra, &id, 0, nullptr);
         try {
@@ -351,8 +366,8 @@ void Statement::execute() {
         return;
     }
     encodeParameters();
-    ITransaction* tra = transaction_.handle();
-    fb::guard(sql_, [&](fb::Status& st) {
+    ITransaction* tra = transaction_->handle();
+    fb::guard(*status_, sql_, [&](fb::Status& st) {
         statement_->execute(&st, tra, inMeta_, inBuffer_.data(), columns_.empty() ? nullptr : outMeta_,
                             columns_.empty() ? nullptr : outBuffer_.data());
     });
@@ -362,29 +377,22 @@ void Statement::open() {
     requirePrepared();
     close();
     encodeParameters();
-    ITransaction* tra = transaction_.handle();
-    cursor_ = fb::guard(sql_, [&](fb::Status& st) {
+    ITransaction* tra = transaction_->handle();
+    cursor_ = fb::guard(*status_, sql_, [&](fb::Status& st) {
         return statement_->openCursor(&st, tra, inMeta_, inBuffer_.data(), outMeta_, 0);
     });
 }
 
 bool Statement::fetch() {
     if (!cursor_) return false;
-    const int r = fb::guard(sql_, [&](fb::Status& st) { return cursor_->fetchNext(&st, outBuffer_.data()); });
+    const int r = fb::guard(*status_, sql_, [&](fb::Status& st) { return cursor_->fetchNext(&st, outBuffer_.data()); });
     if (r == IStatus::RESULT_OK) return true;
     close();
     return false;
 }
 
 void Statement::close() {
-    if (!cursor_) return;
-    fb::Status st;
-    try {
-        cursor_->close(&st);  // releases on success
-    } catch (const FbException&) {
-        cursor_->release();
-    }
-    cursor_ = nullptr;
+    endOrRelease(cursor_, [this](IResultSet* c) { c->close(&*status_); });
 }
 
 int Statement::columnIndex(std::string_view name) const {
@@ -402,7 +410,8 @@ Value Statement::value(std::string_view name) const {
 }
 
 bool Statement::isNull(const unsigned char* row, int col) const {
-    return load<ISC_SHORT>(row + columns_[static_cast<size_t>(col)].nullOffset) != 0;
+    const Column& c = columns_[static_cast<size_t>(col)];
+    return !c.isSupported() || load<ISC_SHORT>(row + c.nullOffset) != 0;
 }
 
 std::string Statement::readBlob(const unsigned char* row, int col) const {
@@ -410,8 +419,8 @@ std::string Statement::readBlob(const unsigned char* row, int col) const {
     if (isNull(row, col)) return {};
     requirePrepared();
     ISC_QUAD id = load<ISC_QUAD>(row + c.offset);
-    ITransaction* tra = transaction_.handle();
-    return fb::guard(sql_, [&](fb::Status& st) {
+    ITransaction* tra = transaction_->handle();
+    return fb::guard(*status_, sql_, [&](fb::Status& st) {
         std::string out;
         IBlob* blob = connection_->handle()->openBlob(&st, tra, &id, 0, nullptr);
         try {
@@ -471,8 +480,7 @@ Value Statement::decode(const unsigned char* row, int col) const {
         }
         case SQL_BOOLEAN: return Value(load<FB_BOOLEAN>(p) != FB_FALSE);
         case SQL_BLOB: return Value(readBlob(row, col));
-        case SQL_NULL: return Value();
-        default: return Value("<unsupported type " + std::to_string(c.type) + ">");
+        default: return Value();  // SQL_NULL, and the types isSupported() refuses (isNull() said so)
     }
 }
 

@@ -1,5 +1,13 @@
 #pragma once
 // A prepared statement: prepared once, executed many times with typed parameter values.
+//
+// A dependant of its connection and of its transaction under the lifetime rule in connection.h:
+// it gives up its cursor and handle when the connection detaches, and is inert (isPrepared() false,
+// running throws db::Error) once its connection or its transaction has been destroyed.
+//
+// Column types: every type of Firebird 3 but ARRAY travels through Value. An ARRAY field (and any
+// other type Value cannot hold) reads as NULL, from value(), decode() and isNull() alike; writing a
+// value other than NULL to one throws db::Error.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +28,7 @@ namespace db {
 
 class Connection;
 class Transaction;
+namespace fb { class Status; }
 
 // Column description of a result, with the layout of its field in the row buffer.
 struct Column {
@@ -34,6 +43,7 @@ struct Column {
     unsigned nullOffset = 0;
     bool isBlob() const;
     bool isTextBlob() const;
+    bool isSupported() const;  // false for a type Value cannot hold (ARRAY): its fields read as NULL
 };
 
 // SQL with ":NAME" parameters turned into "?" (quoted text and comments are left alone).
@@ -60,7 +70,8 @@ public:
 
     const std::string& sql() const { return sql_; }
     bool isSelect() const { return isSelect_; }
-    Transaction& transaction() const { return transaction_; }
+    // Throws db::Error once the transaction (or the connection) has been destroyed.
+    Transaction& transaction() const;
 
     // Distinct parameter names in order of first use.
     const std::vector<std::string>& parameterNames() const { return parameterNames_; }
@@ -93,24 +104,31 @@ public:
     Value decode(const unsigned char* row, int col) const;  // blobs are read through the transaction
     std::string readBlob(const unsigned char* row, int col) const;
 
-    // False once the connection has detached (or been destroyed): the statement can no longer run.
+    // False once the connection has detached, or the connection or the transaction has been
+    // destroyed: the statement can no longer run.
     bool isPrepared() const { return statement_ != nullptr; }
 
-    // Internal to src/db: the connection is about to detach; the cursor and the prepared statement
-    // are given up while the attachment still exists (after the detach the client library has
-    // already freed an open cursor). connectionGone: the connection object itself goes away.
-    void releaseForDetach();
-    void connectionGone();
-
 private:
+    friend class Connection;
+
+    // The connection is about to detach; the cursor and the prepared statement are given up while
+    // the attachment still exists (after the detach the client library has already freed an open
+    // cursor).
+    void releaseForDetach();
+    // The connection object, or the transaction, goes away.
+    void connectionGone();
+    void transactionGone();
+
     void prepare(const std::string& serverSql, Firebird::ITransaction* transaction);
     void encodeParameters();
     void writeBlobParameter(unsigned char* target, const std::string& text);
     void requirePrepared() const;
 
-    Connection* connection_;  // Not owned; null once the connection is destroyed.
-    Transaction& transaction_;
+    Connection* connection_;    // Not owned; null once the connection is destroyed.
+    Transaction* transaction_;  // Not owned; null once the transaction is destroyed.
     std::string sql_;
+    // One status for every call of this statement (a fetch per row allocates none).
+    std::unique_ptr<fb::Status> status_;
     std::vector<std::string> markerNames_;
     std::vector<std::string> parameterNames_;
     std::vector<Value> parameters_;

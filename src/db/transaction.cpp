@@ -10,26 +10,37 @@ namespace db {
 using namespace Firebird;
 
 Transaction::Transaction(Connection& connection, Isolation isolation, bool autoCommit)
-    : connection_(connection), isolation_(isolation), autoCommit_(autoCommit) {
-    connection_.registerTransaction(this);
+    : connection_(&connection), isolation_(isolation), autoCommit_(autoCommit) {
+    connection_->enrol(this);
 }
 
 Transaction::~Transaction() {
+    // Without a connection there is no handle either: detaching ended the transaction.
+    if (!connection_) return;
+    // Statements and data sets in this transaction give up their cursors while it still exists.
+    connection_->transactionGone(this);
     if (handle_) {
         try {
             rollback();
         } catch (...) {
+            handle_->release();
             handle_ = nullptr;
         }
     }
-    connection_.unregisterTransaction(this);
+    connection_->leave(this);
+}
+
+Connection& Transaction::connection() const {
+    if (!connection_) throw Error("The connection of this transaction was destroyed");
+    return *connection_;
 }
 
 void Transaction::start() {
     if (handle_) throw Error("The transaction is already active");
-    if (!connection_.isConnected()) connection_.connect();
+    Connection& c = connection();
+    if (!c.isConnected()) c.connect();
     handle_ = fb::guard({}, [&](fb::Status& st) {
-        IXpbBuilder* tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        fb::XpbBuilder tpb(st, IXpbBuilder::TPB);
         tpb->insertTag(&st, isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_nowait);
         if (isolation_ == Isolation::ReadCommitted) {
@@ -38,9 +49,7 @@ void Transaction::start() {
         } else {
             tpb->insertTag(&st, isc_tpb_concurrency);
         }
-        ITransaction* t = connection_.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-        tpb->dispose();
-        return t;
+        return c.handle()->startTransaction(&st, tpb.length(st), tpb.buffer(st));
     });
 }
 

@@ -1,5 +1,9 @@
 #pragma once
+// An explicit transaction on one connection: a dependant of the connection under the lifetime rule
+// in connection.h. Destroying it detaches the statements and data sets that work in it; once its
+// connection is destroyed it is inert (inactive, and start() throws db::Error).
 #include <memory>
+#include <string>
 
 namespace Firebird { class ITransaction; }
 
@@ -12,9 +16,8 @@ enum class Isolation {
     Concurrency     // one snapshot for the transaction's whole life
 };
 
-// An explicit transaction on one connection. Statements start it on first use when it is not
-// active; commit and rollback end it, their retaining forms keep its context (and its cursors'
-// blob ids) alive.
+// Statements start it on first use when it is not active; commit and rollback end it, their
+// retaining forms keep its context (and its cursors' blob ids) alive.
 class Transaction {
 public:
     // autoCommit: every row a data set posts through this transaction is committed at once.
@@ -24,7 +27,8 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    Connection& connection() const { return connection_; }
+    // Throws db::Error once the connection has been destroyed.
+    Connection& connection() const;
     Isolation isolation() const { return isolation_; }
     bool autoCommit() const { return autoCommit_; }
     void setAutoCommit(bool on) { autoCommit_ = on; }
@@ -37,13 +41,17 @@ public:
     bool isActive() const { return handle_ != nullptr; }
     void ensureStarted() { if (!handle_) start(); }
 
-    // Internal to src/db.
+private:
+    friend class Connection;
+    friend class Statement;
+    friend void executeInDialect(Connection&, const std::string&, Transaction&, int);
+
     Firebird::ITransaction* handle() { ensureStarted(); return handle_; }
     // The connection detaches: the transaction is ended (committed when commitOnDetach, else rolled back).
     void endForDetach(bool commitOnDetach);
+    void connectionGone() { connection_ = nullptr; }
 
-private:
-    Connection& connection_;
+    Connection* connection_;  // Not owned; null once the connection is destroyed.
     Isolation isolation_;
     bool autoCommit_;
     Firebird::ITransaction* handle_ = nullptr;

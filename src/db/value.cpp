@@ -1,6 +1,7 @@
 #include "db/value.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -79,14 +80,34 @@ Scaled Value::asScaled() const {
     throw Error("A date or time value cannot be read as a number");
 }
 
-std::int64_t Value::asInt() const {
-    Scaled s = asScaled();
-    if (s.scale >= 0) return s.value * pow10(s.scale);
-    const std::int64_t div = pow10(-s.scale);
-    std::int64_t q = s.value / div, r = s.value % div;
-    if (2 * (r < 0 ? -r : r) >= div) q += s.value < 0 ? -1 : 1;
-    return q;
+std::int64_t rescale(Scaled v, int scale) {
+    if (v.scale >= scale) {
+        std::int64_t r = v.value;
+        for (int i = v.scale; i > scale; --i) {
+            if (r > INT64_MAX / 10 || r < INT64_MIN / 10)
+                throw Error("Numeric value out of range: " +
+                            (v.scale <= 0 ? scaledText(v) : std::to_string(v.value) + "E" + std::to_string(v.scale)));
+            r *= 10;
+        }
+        return r;
+    }
+    const int drop = scale - v.scale;
+    const bool negative = v.value < 0;
+    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(v.value) : static_cast<std::uint64_t>(v.value);
+    std::uint64_t q = 0;
+    if (drop >= 19) {
+        // 10^19 is past every 64-bit magnitude: the quotient is 0, and only a drop of exactly 19
+        // digits can leave one half or more to round up.
+        q = drop == 19 && mag >= 5'000'000'000'000'000'000ULL ? 1 : 0;
+    } else {
+        const std::uint64_t div = static_cast<std::uint64_t>(pow10(drop));
+        const std::uint64_t r = mag % div;
+        q = mag / div + (r >= div - r ? 1 : 0);  // r >= div - r: twice r reaches div
+    }
+    return negative ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
 }
+
+std::int64_t Value::asInt() const { return rescale(asScaled(), 0); }
 
 double Value::asDouble() const {
     if (auto d = std::get_if<double>(&v_)) return *d;

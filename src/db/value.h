@@ -55,7 +55,11 @@ public:
 
     // Conversions; each throws db::Error when the value cannot be read as asked.
     // A NULL reads as 0, 0.0, "" and false.
-    std::int64_t asInt() const;      // rounds a scaled number half away from zero
+    // asInt rounds a scaled number (or decimal text) half away from zero, however many fraction
+    // digits it has: "0.0000000000000000001" gives 0, "-0.5000000000000000000" gives -1.
+    std::int64_t asInt() const;
+    // The integer, or fallback when the value is NULL (a text or date that is no number still throws).
+    std::int64_t asIntOr(std::int64_t fallback) const { return isNull() ? fallback : asInt(); }
     double asDouble() const;
     std::string asString() const;    // the display form: 12.50, 2024-01-31 10:00:00, true
     bool asBool() const;
@@ -72,6 +76,10 @@ public:
 private:
     std::variant<std::monostate, Scaled, double, std::string, Date, Time, Timestamp, bool> v_;
 };
+
+// v brought to the given scale, rounded half away from zero when digits are dropped (any number of
+// them). Throws db::Error when the result does not fit in 64 bits.
+std::int64_t rescale(Scaled v, int scale);
 
 // Text comparison that ignores ASCII case.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

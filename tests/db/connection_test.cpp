@@ -258,4 +258,31 @@ TEST(ConnectionRefresh, CommitsWhatThisConnectionWrote) {
               "Sales and Marketing");
 }
 
+TEST(ConnectionLifetime, StartingATransactionOnALostAttachmentFails) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("lost.fdb");
+    testsupport::createDatabaseFromFixture(path, 3, "db_master_detail.sql");
+    auto mine = dbtest::connectTo(path);
+    db::Statement id(*mine, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    id.open();
+    ASSERT_TRUE(id.fetch());
+    const std::string attachment = id.value(0).asString();
+    id.close();
+    mine->defaultTransaction().commit();
+    // An administrator ends this attachment from another one.
+    dbtest::executeAndCommitElsewhere(path, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + attachment);
+
+    db::Transaction t(*mine);
+    EXPECT_THROW(t.start(), db::Error);
+    EXPECT_FALSE(t.isActive());
+    // Connected again, the same transaction starts.
+    mine->disconnect();
+    mine->connect();
+    t.start();
+    EXPECT_TRUE(t.isActive());
+    mine->execute("UPDATE DEPT SET NAME = 'Back' WHERE DEPT_ID = 3", &t);
+    t.commit();
+    EXPECT_EQ(dbtest::scalarFromNewConnection(path, "SELECT NAME FROM DEPT WHERE DEPT_ID = 3").asString(), "Back");
+}
+
 }  // namespace

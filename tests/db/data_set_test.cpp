@@ -356,6 +356,45 @@ TEST_F(DataSets, UnknownKeyColumnIsAnErrorAtOpen) {
     EXPECT_EQ(dept_->rowCount(), 3u);
 }
 
+TEST_F(DataSets, AFailedOpenKeepsNothingHalfBuilt) {
+    // Each case: a definition whose key does not fit its query, then the corrected one.
+    struct Case {
+        const char* what;
+        std::vector<std::string> badKeys;
+        std::vector<std::string> badSql;
+        std::vector<std::string> keys;
+        std::vector<std::string> sql;
+        std::vector<db::Value> firstRowKeys;
+    };
+    const std::vector<std::string> allDepts{"SELECT * FROM DEPT", "ORDER BY DEPT_ID"};
+    const Case cases[] = {
+        {"the only key column missing", {"NO_SUCH"}, allDepts, {"DEPT_ID"}, allDepts, {db::Value(1)}},
+        {"the second key column missing", {"DEPT_ID", "NO_SUCH"}, allDepts, {"NAME", "DEPT_ID"}, allDepts,
+         {db::Value("Sales"), db::Value(1)}},
+        {"the query lacks the key column", {"DEPT_ID"}, {"SELECT NAME FROM DEPT"}, {"DEPT_ID"}, allDepts, {db::Value(1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::DataSet ds("Dept", *conn_);
+        ds.setSql(c.badSql);
+        ds.setKeyColumns(c.badKeys);
+        EXPECT_THROW(ds.open(), db::Error);
+        EXPECT_FALSE(ds.isOpen());
+        EXPECT_TRUE(ds.columns().empty());
+        EXPECT_FALSE(ds.hasColumn("NAME"));
+        ds.setKeyColumns(c.keys);
+        if (c.sql != c.badSql) ds.setSql(c.sql);  // setSql would drop a prepared statement by itself
+        ds.open();
+        ASSERT_EQ(ds.rowCount(), 3u);
+        EXPECT_EQ(ds.bookmark().keys, c.firstRowKeys);
+        ds.last();
+        const db::Bookmark last = ds.bookmark();
+        ds.first();
+        ds.gotoBookmark(last);
+        EXPECT_EQ(ds.text("NAME"), "Archive");
+    }
+}
+
 TEST_F(DataSets, ListenersHearWhatHappens) {
     std::vector<std::string> deptEvents, empEvents;
     const int id = dept_->addListener([&](db::DataSet& ds, DataSetEvent e) {

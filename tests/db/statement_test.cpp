@@ -1,12 +1,15 @@
 // Typed values through a real table in dialect 1 and dialect 3: what a parameter writes is what a
 // column reads back.
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "db/error.h"
+#include "db/row_cursor.h"
 #include "db/statement.h"
 #include "db_test_support.h"
 #include "support/test_db.h"
@@ -217,6 +220,153 @@ TEST(StatementKinds, SelectAndColumnsAreDescribed) {
 
     db::Statement upd(*conn, "UPDATE DEPT SET NAME = NAME");
     EXPECT_FALSE(upd.isSelect());
+}
+
+TEST(StatementReuse, AFailedCallLeavesTheStatementUsable) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("reuse.fdb");
+    testsupport::createDatabaseFromFixture(path, 3, "db_master_detail.sql");
+    auto conn = dbtest::connectTo(path);
+    db::Statement ins(*conn, "INSERT INTO DEPT (DEPT_ID, NAME) VALUES (:ID, :NAME)");
+    struct Case {
+        int id;
+        const char* name;
+        bool fails;
+    };
+    const Case cases[] = {{4, "Legal", false}, {4, "Twice", true}, {5, "Press", false}, {6, nullptr, true}, {6, "Audit", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ins.setParameter("ID", c.id);
+        ins.setParameter("NAME", c.name ? db::Value(c.name) : db::Value());
+        if (c.fails) {
+            EXPECT_THROW(ins.execute(), db::Error);
+        } else {
+            EXPECT_NO_THROW(ins.execute());
+        }
+    }
+    db::Statement sel(*conn, "SELECT NAME FROM DEPT WHERE DEPT_ID > 3 ORDER BY DEPT_ID");
+    std::vector<std::string> names;
+    sel.open();
+    while (sel.fetch()) names.push_back(sel.value(0).asString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Legal", "Press", "Audit"}));
+}
+
+TEST(StatementNumbers, ScaledParametersRoundOrAreRefused) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("numbers.fdb");
+    testsupport::createDatabase(path, 3, "CREATE TABLE N (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18,2));");
+    auto conn = dbtest::connectTo(path);
+    struct Case {
+        const char* what;
+        db::Value in;
+        const char* stored;  // nullptr: refused with db::Error
+    };
+    const Case cases[] = {
+        {"10^17 needs more than 64 bits with two fraction digits", db::Value(100000000000000000LL), nullptr},
+        {"twenty-five fraction digits round to two", db::Value("0.0000000000000000000000001"), "0.00"},
+        {"one half rounds away from zero", db::Value("-0.005"), "-0.01"},
+        {"the largest that fits", db::Value(db::Scaled{9223372036854775807LL, -2}), "92233720368547758.07"},
+    };
+    db::Statement ins(*conn, "INSERT INTO N (ID, AMOUNT) VALUES (:ID, :AMOUNT)");
+    db::Statement sel(*conn, "SELECT AMOUNT FROM N WHERE ID = :ID");
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ins.setParameter("ID", ++id);
+        ins.setParameter("AMOUNT", c.in);
+        sel.setParameter("ID", id);
+        if (!c.stored) {
+            EXPECT_THROW(ins.execute(), db::Error);
+            continue;
+        }
+        ins.execute();
+        sel.open();
+        ASSERT_TRUE(sel.fetch());
+        EXPECT_EQ(sel.value(0).asString(), c.stored);
+        sel.close();
+    }
+}
+
+// Puts {1, 2, 3} into the ARRAY column ARR of T's row with ID 1 through the client library's array
+// calls (SQL cannot write array elements), in a transaction of its own, and commits.
+void writeArray(const std::string& path) {
+    ISC_STATUS_ARRAY st{};
+    auto check = [&](const char* what) {
+        if (st[0] == 1 && st[1] != 0) {
+            char text[512];
+            const ISC_STATUS* p = st;
+            fb_interpret(text, sizeof text, &p);
+            throw std::runtime_error(std::string(what) + ": " + text);
+        }
+    };
+    isc_db_handle attachment = 0;
+    isc_tr_handle transaction = 0;
+    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
+    isc_attach_database(st, 0, path.c_str(), &attachment, sizeof dpb, dpb);
+    check("attach");
+    isc_start_transaction(st, &transaction, 1, &attachment, 0, nullptr);
+    check("start");
+    ISC_ARRAY_DESC desc{};
+    isc_array_lookup_bounds(st, &attachment, &transaction, "T", "ARR", &desc);
+    check("array bounds");
+    ISC_QUAD id{};
+    ISC_LONG elements[3] = {1, 2, 3};
+    ISC_LONG length = sizeof elements;
+    isc_array_put_slice(st, &attachment, &transaction, &id, &desc, elements, &length);
+    check("array slice");
+    std::vector<char> sqlda(XSQLDA_LENGTH(1));
+    auto* in = reinterpret_cast<XSQLDA*>(sqlda.data());
+    in->version = SQLDA_VERSION1;
+    in->sqln = in->sqld = 1;
+    in->sqlvar[0].sqltype = SQL_ARRAY;
+    in->sqlvar[0].sqllen = sizeof id;
+    in->sqlvar[0].sqldata = reinterpret_cast<char*>(&id);
+    isc_dsql_execute_immediate(st, &attachment, &transaction, 0, "UPDATE T SET ARR = ? WHERE ID = 1", 3, in);
+    check("update");
+    isc_commit_transaction(st, &transaction);
+    check("commit");
+    isc_detach_database(st, &attachment);
+}
+
+TEST(UnsupportedTypes, AnArrayFieldReadsAsNull) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("array.fdb");
+    testsupport::createDatabase(path, 3,
+                                "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, ARR INTEGER[1:3], NAME VARCHAR(10));"
+                                "COMMIT; INSERT INTO T (ID, NAME) VALUES (1, 'one'); COMMIT;");
+    writeArray(path);
+    const std::string arrays = "SELECT COUNT(*) FROM T WHERE ARR IS NOT NULL";
+    ASSERT_EQ(dbtest::scalarFromNewConnection(path, arrays).asInt(), 1);
+
+    auto conn = dbtest::connectTo(path);
+    db::Statement sel(*conn, "SELECT ID, ARR, NAME FROM T");
+    ASSERT_EQ(sel.columns().size(), 3u);
+    EXPECT_TRUE(sel.columns()[0].isSupported());
+    EXPECT_FALSE(sel.columns()[1].isSupported());
+    sel.open();
+    ASSERT_TRUE(sel.fetch());
+    EXPECT_TRUE(sel.value("ARR").isNull());
+    EXPECT_TRUE(sel.isNull(sel.rowBuffer(), 1));
+    EXPECT_EQ(sel.value("NAME").asString(), "one");
+    sel.close();
+
+    // The data window shows it as NULL, and an edit of another column leaves the array alone.
+    db::RowCursor rows(*conn, "T");
+    rows.open();
+    const int arr = rows.columnIndex("ARR");
+    ASSERT_GE(arr, 0);
+    EXPECT_TRUE(rows.isNull(0, arr));
+    EXPECT_TRUE(rows.value(0, arr).isNull());
+    rows.edit(0);
+    rows.setValue("NAME", "uno");
+    rows.post();
+    EXPECT_EQ(rows.value(0, "NAME").asString(), "uno");
+    EXPECT_EQ(dbtest::scalarFromNewConnection(path, arrays).asInt(), 1);
+
+    // A value for it cannot be written.
+    db::Statement upd(*conn, "UPDATE T SET ARR = :A WHERE ID = 1");
+    upd.setParameter("A", 5);
+    EXPECT_THROW(upd.execute(), db::Error);
 }
 
 }  // namespace
