@@ -17,7 +17,7 @@ std::vector<Flag> backupFlags(const BackupOptions& o) {
 }
 
 std::vector<Flag> restoreFlags(const RestoreOptions& o) {
-    return {{true, "-C"},           {o.replace, "-R"},           {o.commitEachTable, "-O"}, {o.withoutShadows, "-K"},
+    return {{true, "-C"},           {o.replace, "-REP"},           {o.commitEachTable, "-O"}, {o.withoutShadows, "-K"},
             {o.deactivateIndexes, "-I"}, {o.noValidity, "-NO"}, {o.verbose, "-V"}};
 }
 

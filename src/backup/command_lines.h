@@ -18,7 +18,7 @@ struct BackupOptions {
 
 // The restore dialog's "Restore Options".
 struct RestoreOptions {
-    bool replace = true;             // "Replace Existing Database": -R
+    bool replace = true;             // "Replace Existing Database": -REP (see RestoreOptionText)
     bool commitEachTable = false;    // "Commit after each Table": -O
     bool withoutShadows = false;     // "Restore without Shadows": -K
     bool deactivateIndexes = false;  // "Deactivate Indexes": -I
@@ -28,7 +28,9 @@ struct RestoreOptions {
 
 // " -T" or " -NT", then " -M", " -G", " -L", " -IG", " -V" as chosen.
 std::string BackupOptionText(const BackupOptions& options);
-// "-C ", then "-R ", "-O ", "-K ", "-I ", "-NO ", "-V " as chosen (each ends with a blank).
+// "-C ", then "-REP ", "-O ", "-K ", "-I ", "-NO ", "-V " as chosen (each ends with a blank).
+// Replacing is "-REP": Firebird's gbak reads "-R" as -RECREATE_DATABASE, which refuses a file that
+// exists unless OVERWRITE follows, so "-R" would not replace anything.
 std::string RestoreOptionText(const RestoreOptions& options);
 
 // The tool's arguments: database, backup file, then the options; each file name whole.

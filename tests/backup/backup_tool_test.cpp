@@ -32,8 +32,8 @@ TEST(BackupCommandLines, OptionsInTheirOrderAndFileNamesWhole) {
          backup::BackupArguments("db.gdb", "db.gbk", none), {"db.gdb", "db.gbk", "-NT"}},
         {backup::BackupCommandLine("db.gdb", "db.gbk", all), "db.gdb db.gbk  -T -M -G -L -IG -V",
          backup::BackupArguments("db.gdb", "db.gbk", all), {"db.gdb", "db.gbk", "-T", "-M", "-G", "-L", "-IG", "-V"}},
-        {backup::RestoreCommandLine("db.gbk", "db.gdb", defaults), "db.gbk db.gdb -C -R ",
-         backup::RestoreArguments("db.gbk", "db.gdb", defaults), {"db.gbk", "db.gdb", "-C", "-R"}},
+        {backup::RestoreCommandLine("db.gbk", "db.gdb", defaults), "db.gbk db.gdb -C -REP ",
+         backup::RestoreArguments("db.gbk", "db.gdb", defaults), {"db.gbk", "db.gdb", "-C", "-REP"}},
         {backup::RestoreCommandLine("db.gbk", "db.gdb", allButReplace), "db.gbk db.gdb -C -O -K -I -NO -V ",
          backup::RestoreArguments("db.gbk", "db.gdb", allButReplace),
          {"db.gbk", "db.gdb", "-C", "-O", "-K", "-I", "-NO", "-V"}},
@@ -48,7 +48,7 @@ TEST(BackupCommandLines, OptionsInTheirOrderAndFileNamesWhole) {
         EXPECT_EQ(c.arguments, c.expectedArguments) << c.expected;
     }
     EXPECT_EQ(backup::BackupOptionText(none), " -NT");
-    EXPECT_EQ(backup::RestoreOptionText(defaults), "-C -R ");
+    EXPECT_EQ(backup::RestoreOptionText(defaults), "-C -REP ");
 }
 
 TEST(BackupTool, FoundInTheDirectoryElseOnThePath) {
@@ -116,6 +116,18 @@ TEST(BackupTool, BacksUpAndRestoresEmployeeThroughFileNamesWithBlanks) {
     ASSERT_TRUE(r.succeeded()) << r.error << output;
     const std::vector<std::string> counts = relationRowCounts(db);
     ASSERT_EQ(counts.size(), 10u);
+    EXPECT_EQ(relationRowCounts(restored), counts);
+
+    // Over the existing file: refused without "Replace Existing Database", done with it.
+    backup::RestoreOptions keep;
+    keep.replace = false;
+    output.clear();
+    const backup::ToolResult refused = backup::RunTool(tool, backup::RestoreArguments(file, restored, keep), {}, collect);
+    EXPECT_EQ(refused.exitCode, 1u);
+    EXPECT_NE(output.find("already exists"), std::string::npos) << output;
+    output.clear();
+    const backup::ToolResult replaced = backup::RunTool(tool, backup::RestoreArguments(file, restored, {}), {}, collect);
+    EXPECT_TRUE(replaced.succeeded()) << output;
     EXPECT_EQ(relationRowCounts(restored), counts);
 }
 

@@ -45,7 +45,7 @@ TIBRestoreForm::TIBRestoreForm(const ToolSetup& setup, QWidget* parent) : QDialo
 
     auto* group = new QGroupBox("Restore Options", this);
     group->setObjectName("RestoreOptions");
-    ReplaceCheck = option("ReplaceCheck", "Replace Existing Database", "Replace the database file when it exists (-R)", group);
+    ReplaceCheck = option("ReplaceCheck", "Replace Existing Database", "Replace the database file when it exists (-REP)", group);
     ReplaceCheck->setChecked(true);
     CommitEachTableCheck = option("CommitEachTableCheck", "Commit after each Table",
                                   "Commit the data of each table on its own (-O)", group);
