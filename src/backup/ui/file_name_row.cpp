@@ -19,6 +19,7 @@ QHBoxLayout* fileNameRow(QLineEdit* edit, const QString& accessibleName, const c
     auto* button = catalog::ui::makeButton(buttonName, "...", parent);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance("...") + 24);
     QObject::connect(button, &QPushButton::clicked, parent, [edit, spec, parent, accessibleName] {
         QFileDialog dialog(parent, accessibleName, edit->text(), spec.filter);
         dialog.setAcceptMode(spec.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

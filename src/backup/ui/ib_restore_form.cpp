@@ -72,7 +72,7 @@ TIBRestoreForm::TIBRestoreForm(const ToolSetup& setup, QWidget* parent) : QDialo
     layout->addLayout(form);
     layout->addWidget(group);
     layout->addLayout(catalog::ui::buttonRow({}, {ok, cancel, help}));
-    resize(520, sizeHint().height());
+    resize(640, sizeHint().height());
 
     connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
