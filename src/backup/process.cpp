@@ -131,11 +131,11 @@ std::string QuoteArgument(const std::string& word) {
     return q + "\"";
 }
 
-// What a runner and the watcher of one child share. The watcher owns the child's descriptors; the
+// The watcher of one child: what a runner and the watcher's thread share. The thread owns the child's descriptors; the
 // mutex guards the events, the sender and whether the runner has let the child go, so that an event
 // never runs once ReleaseApplication has returned, and the exit collection, so that a kill never
 // meets a process id that was already handed back to the system.
-struct TProcess::Watch {
+struct TProcess::TProcessThread {
     pid_t pid = 0;
     int output = -1;  // read end of the output pipe (watcher only); -1 when not captured
     TProcessOptions options;
@@ -155,7 +155,7 @@ struct TProcess::Watch {
 
     // Takes the events out (under the lock), so that their captures are destroyed by the caller.
     // With release, nothing is raised afterwards and under poForceExit a running child is killed.
-    void dropEvents(bool release) {
+    void ResetThread(bool release) {
         TNotifyEvent idle;
         TProcessEvent finished;
         TOutputEvent output;
@@ -171,6 +171,10 @@ struct TProcess::Watch {
             output.swap(onOutput);
         }
     }
+
+    // The watcher's work, on its own thread: raises OnIdle, drains the output and waits for the
+    // child's end in steps, collects the exit status and raises OnFinished (poNoteExit).
+    static void Execute(std::shared_ptr<TProcessThread> w);
 
     // Runs an event with the runner unless it has let the child go.
     template <class F>
@@ -234,9 +238,9 @@ std::string TProcess::FullCommandLine() const {
 bool TProcess::Execute() {
     if (IsActive()) return false;
     // Watchers that raise nothing more are of no more interest.
-    std::erase_if(watches_, [](const std::shared_ptr<Watch>& w) {
+    std::erase_if(watches_, [](const std::shared_ptr<TProcessThread>& w) {
         if (!w->done.load()) return false;
-        w->dropEvents(false);
+        w->ResetThread(false);
         return true;
     });
     lastError_.clear();
@@ -298,7 +302,7 @@ bool TProcess::Execute() {
         return false;
     }
 
-    auto w = std::make_shared<Watch>();
+    auto w = std::make_shared<TProcessThread>();
     w->pid = pid;
     w->pidfd = openPidfd(pid);
     w->output = capture ? pipeFds[0] : -1;
@@ -312,7 +316,7 @@ bool TProcess::Execute() {
 
     ++runningWatchers_;
     try {
-        std::thread(&TProcess::watch, w).detach();
+        std::thread(&TProcessThread::Execute, w).detach();
     } catch (const std::system_error& e) {
         --runningWatchers_;
         killChild(pid, w->pidfd);
@@ -330,7 +334,7 @@ bool TProcess::Execute() {
     return true;
 }
 
-void TProcess::watch(std::shared_ptr<Watch> w) {
+void TProcess::TProcessThread::Execute(std::shared_ptr<TProcessThread> w) {
     w->idle = true;
     w->raise([&](TProcess& sender) {
         if (w->onIdle) w->onIdle(sender);
@@ -399,9 +403,9 @@ void TProcess::watch(std::shared_ptr<Watch> w) {
 
 void TProcess::ReleaseApplication() {
     current_.reset();
-    std::vector<std::shared_ptr<Watch>> watches;
+    std::vector<std::shared_ptr<TProcessThread>> watches;
     watches.swap(watches_);
-    for (const auto& w : watches) w->dropEvents(true);
+    for (const auto& w : watches) w->ResetThread(true);
 }
 
 }  // namespace backup

@@ -156,8 +156,8 @@ public:
     static int RunningWatchers();
 
 private:
-    struct Watch;
-    static void watch(std::shared_ptr<Watch> state);
+    // The watcher of one child (its thread runs TProcessThread::Execute); see process.cpp.
+    struct TProcessThread;
 
     std::string appName_;
     std::string commandLine_;
@@ -173,8 +173,8 @@ private:
     // The watchers of the children this runner started and still has an interest in; the last one
     // is the current watcher. Shared with the watcher threads, which never see the runner itself
     // but through the sender they pass to the events while the runner has not let them go.
-    std::vector<std::shared_ptr<Watch>> watches_;
-    std::shared_ptr<Watch> current_;  // the watcher that makes the runner active, if any
+    std::vector<std::shared_ptr<TProcessThread>> watches_;
+    std::shared_ptr<TProcessThread> current_;  // the watcher that makes the runner active, if any
     static std::atomic<int> runningWatchers_;
 };
 
