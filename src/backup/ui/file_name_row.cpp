@@ -14,17 +14,17 @@ const QString kRestoreDatabaseFilter = "Interbase Database (*.gdb);;Firebird Dat
 const QString kBackupFileFilter = "Interbase Backup File (*.gbk);;Firebird Backup File (*.fbk);;All files (*)";
 
 QHBoxLayout* fileNameRow(QLineEdit* edit, const QString& accessibleName, const char* buttonName, const QString& tooltip,
-                         const FileDialogSpec& spec, QWidget* parent) {
+                         const FileChoice& choice, QWidget* parent) {
     edit->setAccessibleName(accessibleName);
     auto* button = catalog::ui::makeButton(buttonName, "...", parent);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setMaximumWidth(button->fontMetrics().horizontalAdvance("...") + 24);
-    QObject::connect(button, &QPushButton::clicked, parent, [edit, spec, parent, accessibleName] {
-        QFileDialog dialog(parent, accessibleName, edit->text(), spec.filter);
-        dialog.setAcceptMode(spec.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(spec.kind == FileDialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(spec.defaultSuffix);
+    QObject::connect(button, &QPushButton::clicked, parent, [edit, choice, parent, accessibleName] {
+        QFileDialog dialog(parent, accessibleName, edit->text(), choice.filter);
+        dialog.setAcceptMode(choice.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(choice.kind == FileDialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(choice.defaultSuffix);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             edit->setText(dialog.selectedFiles().first());
     });

@@ -10,7 +10,7 @@ namespace backup::ui {
 
 enum class FileDialogKind { Open, Save };
 
-struct FileDialogSpec {
+struct FileChoice {
     FileDialogKind kind;
     QString filter;
     QString defaultSuffix;
@@ -24,6 +24,6 @@ extern const QString kBackupFileFilter;
 // The edit (named accessibleName for screen readers and tests) and a "..." button (buttonName,
 // tooltip) whose file dialog puts the chosen file into the edit.
 QHBoxLayout* fileNameRow(QLineEdit* edit, const QString& accessibleName, const char* buttonName, const QString& tooltip,
-                         const FileDialogSpec& spec, QWidget* parent);
+                         const FileChoice& choice, QWidget* parent);
 
 }  // namespace backup::ui
