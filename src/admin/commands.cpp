@@ -51,6 +51,13 @@ const std::string& UsageText() {
         "      starts with SET SQL DIALECT n, holds no CREATE DATABASE and runs in an empty database of\n"
         "      the same dialect through isql or run-script. Names the server generated (INTEG_n,\n"
         "      RDB$PRIMARYn, ...) are left out.\n"
+        "  backup --db DBPATH --out FILE [--user USER] [--verbose]\n"
+        "      Backs up the database into FILE with the backup tool gbak (in the working directory,\n"
+        "      else on PATH), passing its output on as it arrives (every step with --verbose). The\n"
+        "      exit status is the tool's.\n"
+        "  restore --in FILE --db NEWPATH [--user USER] [--replace] [--verbose]\n"
+        "      Creates the database NEWPATH from the backup FILE with gbak; an existing NEWPATH is\n"
+        "      refused unless --replace is given. The exit status is the tool's.\n"
         "  --help\n"
         "      Prints this text.\n"
         "\n"
@@ -60,7 +67,7 @@ const std::string& UsageText() {
         "taken from the command line.\n"
         "\n"
         "Exit status: 0 done, 1 the database or the file system refused (the server's message is\n"
-        "printed), 2 wrong command line.\n";
+        "printed), 2 wrong command line; backup and restore exit with the backup tool's status.\n";
     return text;
 }
 
@@ -146,6 +153,21 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             if (!RunScript(db, file, check, EnvironmentCredentials(), err)) return kExitFailure;
             out << (check ? "No errors in " : "Committed ") << file << "\n";
             return kExitOk;
+        }
+        if (command == "backup") {
+            const CommandLine cl = parse(command, args, 1, {"db", "out", "user"}, {"verbose"});
+            expectPositional(command, cl, 0);
+            const std::string db = cl.required(command, "db");
+            const std::string file = cl.required(command, "out");
+            return Backup(db, file, cl.options.count("verbose") > 0, EnvironmentCredentials(cl.option("user")), out, err);
+        }
+        if (command == "restore") {
+            const CommandLine cl = parse(command, args, 1, {"in", "db", "user"}, {"replace", "verbose"});
+            expectPositional(command, cl, 0);
+            const std::string file = cl.required(command, "in");
+            const std::string db = cl.required(command, "db");
+            return Restore(file, db, cl.options.count("replace") > 0, cl.options.count("verbose") > 0,
+                           EnvironmentCredentials(cl.option("user")), out, err);
         }
         throw UsageError("unknown command " + command);
     } catch (const UsageError& e) {

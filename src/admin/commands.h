@@ -1,7 +1,7 @@
 #pragma once
 // The commands of kestrel-admin, Kestrel's command-line companion for headless work. Main reads
 // the command line (command_line.h) and calls them; each group lives in a file of its own:
-// repository_commands.cpp, catalog_commands.cpp, script_commands.cpp.
+// repository_commands.cpp, catalog_commands.cpp, script_commands.cpp, backup_commands.cpp.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -68,6 +68,16 @@ std::string ChangeScript(const std::string& repository, const std::string& model
 // db::Error when the database cannot be opened; then nothing has run.
 bool RunScript(const std::string& dbPath, const std::string& scriptFile, bool checkOnly, const Credentials& login,
                std::ostream& err);
+
+// Backs up the database into the backup file with the backup tool (gbak in the working directory,
+// else on PATH), as the backup dialog does with the default options (-NT; -V with verbose). The
+// tool logs in as login, through its environment; its output goes to out as it arrives. Returns the
+// tool's exit status; kExitFailure when it is not found or cannot be started (said on err).
+int Backup(const std::string& dbPath, const std::string& backupFile, bool verbose, const Credentials& login,
+           std::ostream& out, std::ostream& err);
+// Creates the database from the backup file (-C; -R with replace, -V with verbose), as Backup runs.
+int Restore(const std::string& backupFile, const std::string& dbPath, bool replace, bool verbose,
+            const Credentials& login, std::ostream& out, std::ostream& err);
 
 // Runs a command line (without the program name); returns the exit status.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

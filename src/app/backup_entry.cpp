@@ -14,7 +14,17 @@ RestoreHandler& restoreHandler() {
     static RestoreHandler h;
     return h;
 }
-bool available() { return IbMasterDM && IbMasterDM->BackupToolsAvailable; }
+bool available() { return IbMasterDM && IbMasterDM->BackupAvailable; }
+
+// Runs the tool with the open database (and the script connection) given up meanwhile.
+ToolOutcome withDatabaseReleased(TIbMasterDM& master, const std::function<ToolOutcome()>& run) {
+    if (!master.BackupAvailable) return ToolOutcome::NotAvailable;
+    master.ScriptConnection.disconnect();
+    if (!master.DefaultDatabase.isConnected()) return run();
+    ToolOutcome outcome = ToolOutcome::NotAvailable;
+    master.Reconnect([&] { outcome = run(); });
+    return outcome;
+}
 }  // namespace
 
 void SetBackupHandlers(BackupHandler backup, RestoreHandler restore) {
@@ -22,12 +32,22 @@ void SetBackupHandlers(BackupHandler backup, RestoreHandler restore) {
     restoreHandler() = std::move(restore);
 }
 
-void StartBackup(const std::string& dbFile, const std::string& backupFile, bool wait) {
-    if (available() && backupHandler()) backupHandler()(dbFile, backupFile, wait);
+ToolOutcome StartBackup(const std::string& dbFile, const std::string& backupFile, bool wait) {
+    if (!available() || !backupHandler()) return ToolOutcome::NotAvailable;
+    return backupHandler()(dbFile, backupFile, wait);
 }
 
-void InterbaseRestore(const std::string& dbFile, const std::string& backupFile) {
-    if (available() && restoreHandler()) restoreHandler()(dbFile, backupFile);
+ToolOutcome InterbaseRestore(const std::string& dbFile, const std::string& backupFile) {
+    if (!available() || !restoreHandler()) return ToolOutcome::NotAvailable;
+    return restoreHandler()(dbFile, backupFile);
+}
+
+ToolOutcome DatabaseBackup(TIbMasterDM& master) {
+    return withDatabaseReleased(master, [] { return StartBackup({}, {}, true); });
+}
+
+ToolOutcome DatabaseRestore(TIbMasterDM& master) {
+    return withDatabaseReleased(master, [] { return InterbaseRestore({}, {}); });
 }
 
 }  // namespace app

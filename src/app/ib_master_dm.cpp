@@ -380,12 +380,12 @@ void TIbMasterDM::DefaultDatabaseBeforeDisconnect() {
 
 void TIbMasterDM::IBModellConnectionAfterConnect() {
     if (IBModellConnection.protocol != db::Protocol::Local || IBModellConnection.databaseName != "Modell.gdb") {
-        BackupToolsAvailable = false;
+        BackupAvailable = false;
         return;
     }
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
-    BackupToolsAvailable = !ec && BackupToolFound && BackupToolFound(cwd.string());
+    BackupAvailable = !ec && BackupToolFound && BackupToolFound(cwd.string());
 }
 
 // --- row rules ----------------------------------------------------------------------------------

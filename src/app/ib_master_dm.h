@@ -51,7 +51,9 @@ public:
 
     // --- state --------------------------------------------------------------------------------
     LoginState Login;
-    bool BackupToolsAvailable = false;
+    // Backup and restore can run: the repository is the local file "Modell.gdb" of the working
+    // directory and a backup tool is found there (IBModellConnectionAfterConnect decides).
+    bool BackupAvailable = false;
     // Whether a backup tool is found for the working directory dir; set by the composition root to
     // the backup subsystem's lookup. Unset: none is.
     std::function<bool(const std::string& dir)> BackupToolFound;

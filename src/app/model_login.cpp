@@ -24,6 +24,42 @@ char separatorOf(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+std::string stateText(int version, int revision) {
+    return "version " + std::to_string(version) + ", revision " + std::to_string(revision);
+}
+
+std::string quoted(const std::string& file) { return "\"" + file + "\""; }
+
+}  // namespace
+
+std::string RestoreNotDoneText(const RestoreStep& step, ToolOutcome backupOutcome, ToolOutcome restoreOutcome) {
+    const std::string stays = "The model stays at " + stateText(step.currentVersion, step.currentRevision) + ".";
+    const std::string chosen = stateText(step.version, step.revision);
+    if (backupOutcome == ToolOutcome::NotAvailable)
+        return std::string(kBackupNotAvailable) + "\nNothing was restored. " + stays;
+    if (backupOutcome == ToolOutcome::Cancelled)
+        return "The current state was not backed up, so " + chosen + " was not restored. " + stays;
+    if (backupOutcome != ToolOutcome::Succeeded)
+        return "The backup of the current state to " + quoted(step.currentBackup) + " failed, so " + chosen +
+               " was not restored. " + stays;
+    if (restoreOutcome == ToolOutcome::Cancelled) return "The restore of " + chosen + " was cancelled. " + stays;
+    return "The restore of " + chosen + " from " + quoted(step.chosenBackup) + " failed. " + stays +
+           "\nThe state before is saved in " + quoted(step.currentBackup) + ".";
+}
+
+std::string BackupNotMadeText(const std::string& backupFile, ToolOutcome outcome) {
+    switch (outcome) {
+        case ToolOutcome::NotAvailable:
+            return std::string(kBackupNotAvailable) + "\nNo backup of the model's database was made.";
+        case ToolOutcome::Failed:
+            return "The backup of the model's database to " + quoted(backupFile) + " failed.";
+        default:
+            return {};
+    }
+}
+
 std::string CreateRepositoryQuestion(const std::string& path) {
     return "The model repository \"" + path + "\" does not exist. Create it?";
 }
@@ -153,9 +189,22 @@ bool ModelLogin::Open(const std::string& userText) {
     if (!dialogs_.Confirm(kRestoreQuestion1)) return false;
     const std::string dbPath = m_.tibModell.text("DBPATH");
     const std::string savePath = m_.tibModell.text("SAVEPATH");
-    StartBackup(dbPath, BackupFileName(savePath, dbPath, currentVersion, currentRevision), true);
+    const RestoreStep step{BackupFileName(savePath, dbPath, currentVersion, currentRevision),
+                           BackupFileName(savePath, dbPath, version, revision),
+                           currentVersion, currentRevision, version, revision};
+    // The tool opens the database file itself.
+    m_.ScriptConnection.disconnect();
+    const ToolOutcome saved = StartBackup(dbPath, step.currentBackup, true);
+    if (saved != ToolOutcome::Succeeded) {
+        dialogs_.ShowMessage(RestoreNotDoneText(step, saved, ToolOutcome::NotAvailable));
+        return false;
+    }
     if (!dialogs_.Confirm(kRestoreQuestion2)) return false;
-    InterbaseRestore(dbPath, BackupFileName(savePath, dbPath, version, revision));
+    const ToolOutcome restored = InterbaseRestore(dbPath, step.chosenBackup);
+    if (restored != ToolOutcome::Succeeded) {
+        dialogs_.ShowMessage(RestoreNotDoneText(step, saved, restored));
+        return false;
+    }
     m_.tibModell.edit();
     m_.tibModell.setValue("VERSION", version);
     m_.tibModell.setValue("REVISION", revision);
@@ -164,6 +213,14 @@ bool ModelLogin::Open(const std::string& userText) {
     m_.ModellVersion.locate({"VERSION", "REVISION"}, {version, revision});
     ConnectOpenDatabase();
     return true;
+}
+
+void ModelLogin::backUpModelDatabase(int version, int revision) {
+    const std::string dbPath = m_.tibModell.text("DBPATH");
+    const std::string file = BackupFileName(m_.tibModell.text("SAVEPATH"), dbPath, version, revision);
+    m_.ScriptConnection.disconnect();
+    const std::string text = BackupNotMadeText(file, StartBackup(dbPath, file, true));
+    if (!text.empty()) dialogs_.ShowMessage(text);
 }
 
 void ModelLogin::insertVersion(int version, int revision) {
@@ -205,22 +262,16 @@ bool ModelLogin::New(const std::string& userText) {
         return false;
     }
     m_.tibModell.post();
+    backUpModelDatabase(intOf(m_.tibModell.value("VERSION")), intOf(m_.tibModell.value("REVISION")));
     ConnectOpenDatabase();
-    const std::string dbPath = m_.tibModell.text("DBPATH");
-    StartBackup(dbPath,
-                BackupFileName(m_.tibModell.text("SAVEPATH"), dbPath, intOf(m_.tibModell.value("VERSION")),
-                               intOf(m_.tibModell.value("REVISION"))),
-                false);
     return true;
 }
 
 bool ModelLogin::NewVersion(const std::string& userText) {
     dropOpenDatabase();
     if (!IdentifyUser(userText)) return false;
-    const std::string dbPath = m_.tibModell.text("DBPATH");
     const int version = intOf(m_.tibModell.value("VERSION"));
-    StartBackup(dbPath, BackupFileName(m_.tibModell.text("SAVEPATH"), dbPath, version, intOf(m_.tibModell.value("REVISION"))),
-                false);
+    backUpModelDatabase(version, intOf(m_.tibModell.value("REVISION")));
     insertVersion(version + 1, 0);
     ConnectOpenDatabase();
     return true;

@@ -4,6 +4,7 @@
 // LoginDialogs, so that the algorithms run the same under tests.
 #include <string>
 
+#include "app/backup_entry.h"
 #include "db/value.h"
 
 namespace app {
@@ -39,6 +40,19 @@ inline constexpr const char* kRestoreQuestion2 =
 inline constexpr const char* kNewModellName = "New Modell";
 inline constexpr const char* kUnknownDbPath = "<unknown>";
 
+// What the user is told when the restore of another state did not happen, whatever the reason
+// (outcome of the backup of the current state, then of the restore; the restore's is ignored
+// while the backup did not succeed). The model then stays at its current version and revision.
+struct RestoreStep {
+    std::string currentBackup;  // the backup file of the current state
+    std::string chosenBackup;   // the backup file of the state to bring back
+    int currentVersion = 0, currentRevision = 0, version = 0, revision = 0;
+};
+std::string RestoreNotDoneText(const RestoreStep& step, ToolOutcome backupOutcome, ToolOutcome restoreOutcome);
+// What the user is told when the backup that New and New Version make did not happen; empty when
+// there is nothing to tell (it ran, or the user cancelled it).
+std::string BackupNotMadeText(const std::string& backupFile, ToolOutcome outcome);
+
 // The question asked before a missing local repository is created.
 std::string CreateRepositoryQuestion(const std::string& path);
 
@@ -61,6 +75,11 @@ public:
     bool IdentifyUser(const std::string& userText);
     // "Open", "New", "New Version", "New Revision", "Delete", "Edit Model Properties".
     // Each returns true when the model ended up open (Delete and Edit: when they did their work).
+    // Open of another version or revision backs up the current state and restores the chosen one
+    // through StartBackup and InterbaseRestore; only after both succeeded does the model row take
+    // the chosen version and revision. New and New Version back up the model's database before it
+    // is connected (the embedded engine lets one process at a time open a database file, so the
+    // backup is waited for); a backup that could not be made is told and the step goes on.
     bool Open(const std::string& userText);
     bool New(const std::string& userText);
     bool NewVersion(const std::string& userText);
@@ -74,6 +93,8 @@ public:
 private:
     void dropOpenDatabase();
     void insertVersion(int version, int revision);
+    // The backup of the model's database in the given state, waited for; told when not made.
+    void backUpModelDatabase(int version, int revision);
 
     TIbMasterDM& m_;
     LoginDialogs& dialogs_;

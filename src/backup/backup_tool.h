@@ -8,4 +8,9 @@ namespace backup {
 // "gbak", "gbak.exe" and "gbak32.dll" in dir, then for an executable "gbak" on PATH.
 std::string FindBackupTool(const std::string& dir);
 
+// The program to start for the tool FindBackupTool finds: an executable "gbak" or "gbak.exe" in
+// dir, else the executable "gbak" on PATH ("gbak32.dll" only tells that a tool is there); empty
+// when there is none.
+std::string BackupToolProgram(const std::string& dir);
+
 }  // namespace backup

@@ -583,3 +583,87 @@ TEST(KestrelAdminExtractDdl, WrongCallsAndAMissingDatabaseExitWithTheirStatusAnd
 }
 
 }  // namespace
+
+namespace {
+
+// The row count of every table of the database, "NAME count" in name order.
+std::vector<std::string> tableRowCounts(const std::string& dbPath) {
+    db::Connection c;
+    c.databaseName = dbPath;
+    c.userName = "SYSDBA";
+    c.connect();
+    std::vector<std::string> names, counts;
+    {
+        db::Statement st(c, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                            "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
+        st.open();
+        while (st.fetch()) names.push_back(st.value(0).asString());
+    }
+    for (const auto& n : names) {
+        db::Statement st(c, "SELECT COUNT(*) FROM " + n);
+        st.open();
+        st.fetch();
+        counts.push_back(n + " " + st.value(0).asString());
+    }
+    return counts;
+}
+
+TEST(KestrelAdminBackup, BackupAndRestoreIntoANewFileKeepMetadataAndRows) {
+    TempDir dir;
+    const std::string db = copyEmployee(dir);
+    const std::string file = dir.file("employee backup.fbk");
+    const std::string copy = dir.file("restored copy.fdb");
+
+    const Result b = runAdmin(dir, {"backup", "--db", db, "--out", file, "--verbose"});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.err, "");
+    EXPECT_TRUE(contains(b.out, "gbak:    writing data for table EMPLOYEE\n")) << b.out.substr(0, 2000);
+    const Result r = runAdmin(dir, {"restore", "--in", file, "--db", copy});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "") << "without --verbose gbak is silent on success";
+
+    const Result ddl = runAdmin(dir, {"extract-ddl", "--db", db});
+    const Result restoredDdl = runAdmin(dir, {"extract-ddl", "--db", copy});
+    ASSERT_EQ(ddl.status, 0) << ddl.err;
+    EXPECT_TRUE(contains(ddl.out, "\nCREATE TABLE EMPLOYEE (\n"));
+    EXPECT_TRUE(restoredDdl.out == ddl.out) << "the restored database's metadata differs";
+    const std::vector<std::string> counts = tableRowCounts(db);
+    ASSERT_EQ(counts.size(), 10u);
+    EXPECT_EQ(tableRowCounts(copy), counts);
+
+    // An existing file is replaced only when asked.
+    const Result again = runAdmin(dir, {"restore", "--in", file, "--db", copy});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(contains(again.out, "already exists")) << again.out;
+    EXPECT_TRUE(contains(again.err, "the backup tool ended with exit status 1")) << again.err;
+    const Result replaced = runAdmin(dir, {"restore", "--in", file, "--db", copy, "--replace"});
+    EXPECT_EQ(replaced.status, 0) << replaced.out << replaced.err;
+}
+
+TEST(KestrelAdminBackup, AFailingBackupExitsWithTheToolsStatusAndItsMessage) {
+    TempDir dir;
+    const std::string missing = dir.file("no such.fdb");
+    const Result r = runAdmin(dir, {"backup", "--db", missing, "--out", dir.file("x.fbk")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, "I/O error during \"open\" operation for file \"" + missing + "\"")) << r.out;
+    EXPECT_TRUE(contains(r.err, "kestrel-admin: the backup tool ended with exit status 1")) << r.err;
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string errText;
+    } cases[] = {
+        {{"backup", "--db", missing}, "backup: --out is required"},
+        {{"restore", "--db", missing}, "restore: --in is required"},
+        {{"backup", "--db", missing, "--out", "x", "--password", "p"}, "a password is never given on the command line"},
+    };
+    for (const auto& c : cases) {
+        const Result u = runAdmin(dir, c.args);
+        EXPECT_EQ(u.status, 2) << c.errText;
+        EXPECT_TRUE(contains(u.err, c.errText)) << u.err;
+    }
+    const Result help = runAdmin(dir, {"--help"});
+    EXPECT_TRUE(contains(help.out, "backup --db DBPATH --out FILE [--user USER] [--verbose]")) << help.out;
+    EXPECT_TRUE(contains(help.out, "restore --in FILE --db NEWPATH [--user USER] [--replace] [--verbose]")) << help.out;
+}
+
+}  // namespace

@@ -159,18 +159,18 @@ TEST_F(MasterTest, BackupToolsOnlyForTheLocalModellGdb) {
         {"Modell.gdb", db::Protocol::TcpIp, false},
     };
     for (const auto& c : cases) {
-        m->BackupToolsAvailable = !c.expected;
+        m->BackupAvailable = !c.expected;
         m->IBModellConnection.databaseName = c.path;
         m->IBModellConnection.protocol = c.protocol;
         m->IBModellConnectionAfterConnect();
-        EXPECT_EQ(m->BackupToolsAvailable, c.expected) << c.path << " " << static_cast<int>(c.protocol);
+        EXPECT_EQ(m->BackupAvailable, c.expected) << c.path << " " << static_cast<int>(c.protocol);
     }
     // Connecting runs the rule.
     m->IBModellConnection.protocol = db::Protocol::Local;
     m->IBModellConnection.databaseName = "Modell.gdb";
-    m->BackupToolsAvailable = false;
+    m->BackupAvailable = false;
     m->IBModellConnection.connect();
-    EXPECT_TRUE(m->BackupToolsAvailable);
+    EXPECT_TRUE(m->BackupAvailable);
 }
 
 TEST_F(MasterTest, FreezeAllUnfreezeAllRestoresCatalogButNotRepositoryPositions) {

@@ -89,14 +89,18 @@ protected:
             props->findChild<QLineEdit*>("NameEdit")->textEdited("Employee");
             m->tibModell.setValue("SAVEPATH", dir.path().string() + "/");
             props->LocationChosen(QString::fromStdString(employee));
+            // The repository is no "Modell.gdb" of the working directory: the user is told that
+            // no backup of the new model was made.
+            uitest::answerNextBox(QMessageBox::Ok, &backupNote, dialog.get());
             props->findChild<QPushButton*>("OkBtn")->click();
         }, dialog.get());
         click("NewButton");
+        EXPECT_EQ(backupNote, std::string(app::kBackupNotAvailable) + "\nNo backup of the model's database was made.");
     }
 
     TempDir dir;
     uitest::ErrorBoxCatcher errors;
-    std::string employee, repoPath, reminder;
+    std::string employee, repoPath, reminder, backupNote;
     std::unique_ptr<KestrelApplication> kestrel;
     std::unique_ptr<TFrmLoginMD> dialog;
     app::TIbMasterDM* m = nullptr;

@@ -9,6 +9,7 @@
 
 #include "actions/action_dialogs.h"
 #include "actions/ui/sql_edit_frm.h"
+#include "app/backup_entry.h"
 #include "app/data_modules.h"
 #include "app/ib_master_dm.h"
 #include "app/ui/catalog_pages.h"
@@ -62,9 +63,11 @@ THauptformular::THauptformular(QWidget* parent) : QMainWindow(parent) {
     auto* report = addToolButton("PrintReportButton", "Report", "Database Report");
     auto* about = addToolButton("SpeedButton2", "?", "About");
     // Their windows come with later work.
-    for (QToolButton* b : {macros, backup, restore, report}) b->setEnabled(false);
+    for (QToolButton* b : {macros, report}) b->setEnabled(false);
     connect(openModell, &QToolButton::clicked, this, [this] { OpenModellClick(); });
     connect(sqlEdit, &QToolButton::clicked, this, [this] { SqlEditClick(); });
+    connect(backup, &QToolButton::clicked, this, [this] { IbBackUpButtClick(); });
+    connect(restore, &QToolButton::clicked, this, [this] { IbRestoreButtClick(); });
     connect(undo, &QToolButton::clicked, this, [this] { UndoButtClick(); });
     connect(about, &QToolButton::clicked, this, [this] { AboutClick(); });
 
@@ -126,6 +129,24 @@ void THauptformular::SqlEditClick() {
         app::TIbMasterDM& dm = *app::IbMasterDM;
         if (dm.Compile(lines, false, false, false) != 0)
             showMessage(this, app::ScriptFailureText(dm.LastScriptError));
+    } catch (const std::exception& e) {
+        showError(this, e);
+    }
+}
+
+void THauptformular::IbBackUpButtClick() {
+    try {
+        if (app::DatabaseBackup(*app::IbMasterDM) == app::ToolOutcome::NotAvailable)
+            showMessage(this, app::kBackupNotAvailable);
+    } catch (const std::exception& e) {
+        showError(this, e);
+    }
+}
+
+void THauptformular::IbRestoreButtClick() {
+    try {
+        if (app::DatabaseRestore(*app::IbMasterDM) == app::ToolOutcome::NotAvailable)
+            showMessage(this, app::kBackupNotAvailable);
     } catch (const std::exception& e) {
         showError(this, e);
     }

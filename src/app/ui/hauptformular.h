@@ -32,6 +32,10 @@ public:
     // transaction; nothing is logged.
     void SqlEditClick();
     void UndoButtClick();
+    // "Database backup" and "Database restore": the backup and restore dialogs with empty names;
+    // the open database is given up while the tool runs. Told when backup is not available.
+    void IbBackUpButtClick();
+    void IbRestoreButtClick();
 
     // Makes the page with that component name the active one. Not a page change: the dependency
     // list and the current page index stay as they are.
