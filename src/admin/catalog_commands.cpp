@@ -28,8 +28,6 @@ namespace admin {
 
 namespace {
 
-int intOf(const db::Value& v) { return v.isNull() ? 0 : static_cast<int>(v.asInt()); }
-
 // Source text on one line: runs of white space become one blank.
 std::string oneLine(const std::string& text) {
     std::string out;
@@ -64,12 +62,12 @@ TextTable fieldTable(catalog::TRelationsDM& dm, int dialect) {
     for (rf.first(); !rf.eof(); rf.next()) {
         const catalog::codes::FieldTypeInfo info = catalog::FieldTypeInfoOf(f);
         std::string type = catalog::codes::FieldTypeText(info, dialect);
-        if (const int dims = intOf(f.value("RDB$DIMENSIONS")); dims > 0)
+        if (const int dims = f.value("RDB$DIMENSIONS").asIntOr(0); dims > 0)
             type += " ARRAY (" + std::to_string(dims) + (dims == 1 ? " dimension)" : " dimensions)");
 
         const std::string source = rf.text("RDB$FIELD_SOURCE");
         const bool userDomain = !source.empty() && !catalog::codes::IsServerDomainName(source);
-        const bool notNull = intOf(rf.value("RDB$NULL_FLAG")) == 1 || intOf(f.value("RDB$NULL_FLAG")) == 1;
+        const bool notNull = rf.value("RDB$NULL_FLAG").asIntOr(0) == 1 || f.value("RDB$NULL_FLAG").asIntOr(0) == 1;
         const std::string computed = oneLine(f.text("RDB$COMPUTED_SOURCE"));
         t.add({rf.text("RDB$FIELD_NAME"), type, userDomain ? "domain " + source : "", notNull ? "NOT NULL" : "",
                computed.empty() ? "" : "computed by " + computed});
@@ -120,9 +118,9 @@ TextTable indexTable(catalog::TRelationsDM& dm) {
             if (!flags.empty()) flags += ' ';
             flags += word;
         };
-        flag(intOf(ri.value("RDB$UNIQUE_FLAG")) == 1, "unique");
-        flag(intOf(ri.value("RDB$INDEX_TYPE")) == 1, "descending");
-        flag(intOf(ri.value("RDB$INDEX_INACTIVE")) == 1, "inactive");
+        flag(ri.value("RDB$UNIQUE_FLAG").asIntOr(0) == 1, "unique");
+        flag(ri.value("RDB$INDEX_TYPE").asIntOr(0) == 1, "descending");
+        flag(ri.value("RDB$INDEX_INACTIVE").asIntOr(0) == 1, "inactive");
         std::string columns = segmentList(dm.RelationIndexFields);
         if (columns.empty()) {
             const std::string expression = oneLine(ri.text("RDB$EXPRESSION_SOURCE"));
@@ -135,7 +133,7 @@ TextTable indexTable(catalog::TRelationsDM& dm) {
 
 std::string relationKind(const db::DataSet& relations) {
     const db::Value type = relations.value("RDB$RELATION_TYPE");
-    const bool view = type.isNull() ? !relations.value("RDB$VIEW_BLR").isNull() : intOf(type) == 1;
+    const bool view = type.isNull() ? !relations.value("RDB$VIEW_BLR").isNull() : type.asIntOr(0) == 1;
     return view ? "VIEW" : "TABLE";
 }
 
@@ -147,7 +145,7 @@ std::string joined(const std::vector<std::string>& parts, const char* separator 
     return out;
 }
 
-std::string systemMark(const db::DataSet& ds) { return intOf(ds.value("RDB$SYSTEM_FLAG")) != 0 ? "system" : ""; }
+std::string systemMark(const db::DataSet& ds) { return ds.value("RDB$SYSTEM_FLAG").asIntOr(0) != 0 ? "system" : ""; }
 
 TextTable viewsPage(db::Connection& c, int) {
     catalog::TViewsDM dm(c);
@@ -187,10 +185,10 @@ TextTable indicesPage(db::Connection& c, int) {
     db::DataSet& ix = dm.Indexes;
     for (ix.first(); !ix.eof(); ix.next()) {
         std::vector<std::string> flags;
-        if (intOf(ix.value("RDB$UNIQUE_FLAG")) == 1) flags.push_back("unique");
-        if (intOf(ix.value("RDB$INDEX_TYPE")) == 1) flags.push_back("descending");
-        if (intOf(ix.value("RDB$INDEX_INACTIVE")) == 1) flags.push_back("inactive");
-        if (intOf(ix.value("RDB$SYSTEM_FLAG")) != 0) flags.push_back("system");
+        if (ix.value("RDB$UNIQUE_FLAG").asIntOr(0) == 1) flags.push_back("unique");
+        if (ix.value("RDB$INDEX_TYPE").asIntOr(0) == 1) flags.push_back("descending");
+        if (ix.value("RDB$INDEX_INACTIVE").asIntOr(0) == 1) flags.push_back("inactive");
+        if (ix.value("RDB$SYSTEM_FLAG").asIntOr(0) != 0) flags.push_back("system");
         std::string columns = segmentList(dm.IndexSegments);
         if (columns.empty()) {
             const std::string expression = oneLine(ix.text("RDB$EXPRESSION_SOURCE"));
@@ -211,7 +209,7 @@ TextTable proceduresPage(db::Connection& c, int dialect) {
         for (params.first(); !params.eof(); params.next()) {
             const std::string p = params.text("RDB$PARAMETER_NAME") + " " +
                                   catalog::codes::FieldTypeText(catalog::FieldTypeInfoOf(dm.ProcedureParamFieldInfo), dialect);
-            (intOf(params.value("RDB$PARAMETER_TYPE")) == 0 ? in : out).push_back(p);
+            (params.value("RDB$PARAMETER_TYPE").asIntOr(0) == 0 ? in : out).push_back(p);
         }
         t.add({dm.Procedures.text("RDB$PROCEDURE_NAME"), "(" + joined(in) + ")",
                out.empty() ? "" : "returns (" + joined(out) + ")"});
@@ -227,11 +225,11 @@ TextTable triggersPage(db::Connection& c, int) {
     for (tr.first(); !tr.eof(); tr.next()) {
         const std::string label = catalog::codes::TriggerTypeLabel(tr.value("RDB$TRIGGER_TYPE").asInt());
         std::vector<std::string> flags;
-        if (intOf(tr.value("RDB$TRIGGER_INACTIVE")) == 1) flags.push_back("inactive");
-        if (intOf(tr.value("RDB$SYSTEM_FLAG")) != 0) flags.push_back("system");
+        if (tr.value("RDB$TRIGGER_INACTIVE").asIntOr(0) == 1) flags.push_back("inactive");
+        if (tr.value("RDB$SYSTEM_FLAG").asIntOr(0) != 0) flags.push_back("system");
         const std::string relation = tr.text("RDB$RELATION_NAME");
         t.add({tr.text("RDB$TRIGGER_NAME"), relation.empty() ? "" : "on " + relation, label,
-               "position " + std::to_string(intOf(tr.value("RDB$TRIGGER_SEQUENCE"))), joined(flags, " ")});
+               "position " + std::to_string(tr.value("RDB$TRIGGER_SEQUENCE").asIntOr(0)), joined(flags, " ")});
     }
     return t;
 }
@@ -281,7 +279,7 @@ TextTable domainsPage(db::Connection& c, int dialect) {
         const std::string check = oneLine(d.text("RDB$VALIDATION_SOURCE"));
         const std::string deflt = oneLine(d.text("RDB$DEFAULT_SOURCE"));
         t.add({d.text("RDB$FIELD_NAME"), catalog::codes::FieldTypeText(catalog::FieldTypeInfoOf(d), dialect),
-               intOf(d.value("RDB$NULL_FLAG")) == 1 ? "NOT NULL" : "", deflt, check});
+               d.value("RDB$NULL_FLAG").asIntOr(0) == 1 ? "NOT NULL" : "", deflt, check});
     }
     return t;
 }
@@ -292,7 +290,7 @@ TextTable generatorsPage(db::Connection& c, int) {
     TextTable t;
     db::DataSet& g = dm.Generators;
     for (g.first(); !g.eof(); g.next())
-        t.add({g.text("RDB$GENERATOR_NAME"), "id " + std::to_string(intOf(g.value("RDB$GENERATOR_ID"))), systemMark(g)});
+        t.add({g.text("RDB$GENERATOR_NAME"), "id " + std::to_string(g.value("RDB$GENERATOR_ID").asIntOr(0)), systemMark(g)});
     return t;
 }
 
@@ -302,7 +300,7 @@ TextTable exceptionsPage(db::Connection& c, int) {
     TextTable t;
     db::DataSet& e = dm.Exceptions;
     for (e.first(); !e.eof(); e.next())
-        t.add({e.text("RDB$EXCEPTION_NAME"), "number " + std::to_string(intOf(e.value("RDB$EXCEPTION_NUMBER"))),
+        t.add({e.text("RDB$EXCEPTION_NAME"), "number " + std::to_string(e.value("RDB$EXCEPTION_NUMBER").asIntOr(0)),
                e.text("RDB$MESSAGE")});
     return t;
 }
@@ -317,9 +315,9 @@ TextTable dependenciesPage(db::Connection& c, int) {
     for (d.first(); !d.eof(); d.next()) {
         const std::string field = d.text("RDB$FIELD_NAME");
         t.add({d.text("RDB$DEPENDENT_NAME"),
-               catalog::codes::DependencyTypeLabel(intOf(d.value("RDB$DEPENDENT_TYPE")), DependencyLabel::Grid),
+               catalog::codes::DependencyTypeLabel(d.value("RDB$DEPENDENT_TYPE").asIntOr(0), DependencyLabel::Grid),
                "on " + d.text("RDB$DEPENDED_ON_NAME"),
-               catalog::codes::DependencyTypeLabel(intOf(d.value("RDB$DEPENDED_ON_TYPE")), DependencyLabel::Grid),
+               catalog::codes::DependencyTypeLabel(d.value("RDB$DEPENDED_ON_TYPE").asIntOr(0), DependencyLabel::Grid),
                field.empty() ? "" : "field " + field});
     }
     return t;

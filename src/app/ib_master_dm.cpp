@@ -273,7 +273,7 @@ int TIbMasterDM::GetRevision() {
     if (MaxRevision.isOpen()) MaxRevision.refresh(); else MaxRevision.open();
     const db::Value v = MaxRevision.value("MXREV");
     MaxRevision.close();
-    return v.isNull() ? 0 : static_cast<int>(v.asInt());
+    return static_cast<int>(v.asIntOr(0));
 }
 
 int TIbMasterDM::GetRevision(int version) {
@@ -283,7 +283,7 @@ int TIbMasterDM::GetRevision(int version) {
     st.open();
     const db::Value v = st.fetch() ? st.value(0) : db::Value();
     st.close();
-    return v.isNull() ? 0 : static_cast<int>(v.asInt());
+    return static_cast<int>(v.asIntOr(0));
 }
 
 std::vector<long long> TIbMasterDM::ModelIdsNamed(const std::string& name) {

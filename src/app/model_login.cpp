@@ -13,8 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int intOf(const db::Value& v) { return v.isNull() ? 0 : static_cast<int>(v.asInt()); }
-
 size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
 char separatorOf(const std::string& path) {
@@ -144,7 +142,7 @@ bool ModelLogin::IdentifyUser(const std::string& userText) {
         return false;
     }
     m_.Login.userName = m_.ModellUser.text("USRNAME");
-    m_.Login.accessLevel = intOf(m_.ModellUser.value("ADMINR"));
+    m_.Login.accessLevel = static_cast<int>(m_.ModellUser.value("ADMINR").asIntOr(0));
     m_.ModellChangen.open();
     return true;
 }
@@ -161,10 +159,10 @@ void ModelLogin::ConnectOpenDatabase() {
     target.password = m_.Login.password;
     m_.Login.role = m_.ModellUser.text("ROLESTRING");
     target.sqlRole = m_.Login.role;
-    target.readOnlyLoginPrompt = intOf(m_.ModellUser.value("ADMINR")) < 5;
+    target.readOnlyLoginPrompt = static_cast<int>(m_.ModellUser.value("ADMINR").asIntOr(0)) < 5;
     target.databaseName = m_.tibModell.text("DBPATH");
     // The model's own road to its database, as the properties dialog tests it.
-    target.protocol = db::protocolFromInt(intOf(m_.tibModell.value("IBPROTOCOL")));
+    target.protocol = db::protocolFromInt(static_cast<int>(m_.tibModell.value("IBPROTOCOL").asIntOr(0)));
     const std::string server = m_.tibModell.text("SERVER");
     target.server = server;
     // A new database has a new script connection too.
@@ -178,10 +176,10 @@ void ModelLogin::ConnectOpenDatabase() {
 bool ModelLogin::Open(const std::string& userText) {
     dropOpenDatabase();
     if (!IdentifyUser(userText)) return false;
-    const int version = intOf(m_.ModellVersion.value("VERSION"));
-    const int revision = intOf(m_.ModellVersion.value("REVISION"));
-    const int currentVersion = intOf(m_.tibModell.value("VERSION"));
-    const int currentRevision = intOf(m_.tibModell.value("REVISION"));
+    const int version = static_cast<int>(m_.ModellVersion.value("VERSION").asIntOr(0));
+    const int revision = static_cast<int>(m_.ModellVersion.value("REVISION").asIntOr(0));
+    const int currentVersion = static_cast<int>(m_.tibModell.value("VERSION").asIntOr(0));
+    const int currentRevision = static_cast<int>(m_.tibModell.value("REVISION").asIntOr(0));
     if (version == currentVersion && revision == currentRevision) {
         ConnectOpenDatabase();
         return true;
@@ -253,7 +251,7 @@ bool ModelLogin::New(const std::string& userText) {
     InsertModelRows(m_, kNewModellName, kUnknownDbPath, userText, alAdmin);
 
     m_.Login.userName = m_.ModellUser.text("USRNAME");
-    m_.Login.accessLevel = intOf(m_.ModellUser.value("ADMINR"));
+    m_.Login.accessLevel = static_cast<int>(m_.ModellUser.value("ADMINR").asIntOr(0));
     m_.tibModell.edit();
     dialogs_.ShowMessage(kCompleteUserData);
     if (!dialogs_.EditModelProperties(false)) {
@@ -262,7 +260,7 @@ bool ModelLogin::New(const std::string& userText) {
         return false;
     }
     m_.tibModell.post();
-    backUpModelDatabase(intOf(m_.tibModell.value("VERSION")), intOf(m_.tibModell.value("REVISION")));
+    backUpModelDatabase(static_cast<int>(m_.tibModell.value("VERSION").asIntOr(0)), static_cast<int>(m_.tibModell.value("REVISION").asIntOr(0)));
     ConnectOpenDatabase();
     return true;
 }
@@ -270,8 +268,8 @@ bool ModelLogin::New(const std::string& userText) {
 bool ModelLogin::NewVersion(const std::string& userText) {
     dropOpenDatabase();
     if (!IdentifyUser(userText)) return false;
-    const int version = intOf(m_.tibModell.value("VERSION"));
-    backUpModelDatabase(version, intOf(m_.tibModell.value("REVISION")));
+    const int version = static_cast<int>(m_.tibModell.value("VERSION").asIntOr(0));
+    backUpModelDatabase(version, static_cast<int>(m_.tibModell.value("REVISION").asIntOr(0)));
     insertVersion(version + 1, 0);
     ConnectOpenDatabase();
     return true;
@@ -282,7 +280,7 @@ bool ModelLogin::NewRevision(const std::string& userText) {
     if (!IdentifyUser(userText)) return false;
     // The highest revision of the selected row's own version: a new revision of an older version
     // must not collide with one that exists.
-    const int version = intOf(m_.ModellVersion.value("VERSION"));
+    const int version = static_cast<int>(m_.ModellVersion.value("VERSION").asIntOr(0));
     insertVersion(version, m_.GetRevision(version) + 1);
     ConnectOpenDatabase();
     return true;
@@ -298,7 +296,7 @@ bool ModelLogin::Delete() {
 bool ModelLogin::EditModelProperties() {
     if (!m_.tibModell.isOpen() || m_.tibModell.isEmpty()) return false;
     m_.Login.userName = m_.ModellUser.text("USRNAME");
-    m_.Login.accessLevel = intOf(m_.ModellUser.value("ADMINR"));
+    m_.Login.accessLevel = static_cast<int>(m_.ModellUser.value("ADMINR").asIntOr(0));
     m_.tibModell.edit();
     if (dialogs_.EditModelProperties(true)) {
         m_.tibModell.post();
@@ -314,11 +312,11 @@ bool TestModelConnection(TIbMasterDM& master) {
         target.disconnect();
         target.userName = master.Login.userName;
         target.password = master.Login.password;
-        target.readOnlyLoginPrompt = intOf(master.ModellUser.value("ADMINR")) < 5;
+        target.readOnlyLoginPrompt = static_cast<int>(master.ModellUser.value("ADMINR").asIntOr(0)) < 5;
         target.databaseName = master.tibModell.text("DBPATH");
         const std::string server = master.tibModell.text("SERVER");
         if (!server.empty()) target.server = server;
-        target.protocol = db::protocolFromInt(intOf(master.tibModell.value("IBPROTOCOL")));
+        target.protocol = db::protocolFromInt(static_cast<int>(master.tibModell.value("IBPROTOCOL").asIntOr(0)));
         target.connect();
         target.disconnect();
         return true;
@@ -332,7 +330,7 @@ void CreateModelDatabase(TIbMasterDM& master) {
     target.disconnect();
     target.userName = master.Login.userName;
     target.password = master.Login.password;
-    target.protocol = db::protocolFromInt(intOf(master.tibModell.value("IBPROTOCOL")));
+    target.protocol = db::protocolFromInt(static_cast<int>(master.tibModell.value("IBPROTOCOL").asIntOr(0)));
     const std::string server = master.tibModell.text("SERVER");
     if (!server.empty()) target.server = server;
     target.createDatabase(master.tibModell.text("DBPATH"));

@@ -18,18 +18,16 @@ codes::FieldTypeInfo read(const Get& get) {
     return f;
 }
 
-int asInt(const db::Value& v) { return v.isNull() ? 0 : static_cast<int>(v.asInt()); }
-
 }  // namespace
 
 codes::FieldTypeInfo FieldTypeInfoOf(const db::DataSet& ds) {
-    return read([&ds](const char* c) { return ds.hasColumn(c) ? asInt(ds.value(c)) : 0; });
+    return read([&ds](const char* c) { return ds.hasColumn(c) ? static_cast<int>(ds.value(c).asIntOr(0)) : 0; });
 }
 
 codes::FieldTypeInfo FieldTypeInfoAt(const db::DataSet& ds, std::size_t row) {
     return read([&ds, row](const char* c) {
         const int column = ds.columnIndex(c);
-        return column < 0 ? 0 : asInt(ds.value(row, column));
+        return column < 0 ? 0 : static_cast<int>(ds.value(row, column).asIntOr(0));
     });
 }
 

@@ -53,7 +53,13 @@ std::vector<std::string> typeLabels(codes::TypeLabel where) {
     return out;
 }
 
-int typeButton(const db::Value& v) { return codes::FieldTypeButton(intOf(v)); }
+// The button of a two-button group whose stored codes are 0 and 1; none for any other code or NULL.
+int zeroOrOne(const db::Value& v) {
+    const std::int64_t code = v.asIntOr(-1);
+    return code == 0 || code == 1 ? static_cast<int>(code) : -1;
+}
+
+int typeButton(const db::Value& v) { return codes::FieldTypeButton(static_cast<int>(v.asIntOr(-1))); }
 
 // A page: a locate field and list on the left, the details (scrolling) on the right.
 QWidget* listAndDetails(QWidget* parent, const char* pageName, catalog::ui::LocateEdit* locate,
@@ -109,7 +115,7 @@ QWidget* BuildViewsPage(THauptformular* w, QWidget* parent) {
                             "RDB$FIELD_TYPE", typeButton, d));
     form->addRow(boundRadio("ViewSubTypeGroup", "Sub Type", codes::BlobSubTypeButtons(codes::SubTypeLabel::RelationPage), 5,
                             dm.ViewFieldInf, "RDB$FIELD_SUB_TYPE",
-                            [](const db::Value& v) { return codes::BlobSubTypeButton(intOf(v), codes::SubTypeLabel::RelationPage); }, d));
+                            [](const db::Value& v) { return codes::BlobSubTypeButton(static_cast<int>(v.asIntOr(-1)), codes::SubTypeLabel::RelationPage); }, d));
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(new QLabel("Length", d));
     sizes->addWidget(boundText("ViewFieldLength", dm.ViewFieldInf, "RDB$FIELD_LENGTH", d));
@@ -142,7 +148,7 @@ QWidget* BuildFunctionsPage(THauptformular*, QWidget* parent) {
     auto* a = new QFormLayout(args);
     a->addRow(boundGrid("FunctionArgumentsGrid", dm.FunctionArguments, {{"RDB$ARGUMENT_POSITION", "Argument", {}}}, args));
     a->addRow(boundRadio("MechanismGroup", "Mechanism", {codes::MechanismLabel(0), codes::MechanismLabel(1)}, 2,
-                         dm.FunctionArguments, "RDB$MECHANISM", [](const db::Value& v) { return intOf(v) == 0 || intOf(v) == 1 ? intOf(v) : -1; }, args));
+                         dm.FunctionArguments, "RDB$MECHANISM", zeroOrOne, args));
     a->addRow(boundRadio("ArgumentTypeGroup", "Field Type", typeLabels(codes::TypeLabel::ArgumentOrDomain), 2,
                          dm.FunctionArguments, "RDB$FIELD_TYPE", typeButton, args));
     a->addRow("Field Position", boundText("ArgumentPositionEdit", dm.FunctionArguments, "RDB$ARGUMENT_POSITION", args));
@@ -216,12 +222,12 @@ QWidget* BuildProceduresPage(THauptformular* w, QWidget* parent) {
     p->addRow("Number", boundText("ParameterNumberEdit", dm.ProcedureParameters, "RDB$PARAMETER_NUMBER", params));
     p->addRow(boundRadio("ParameterDirectionGroup", "Input / Output", {codes::ParameterDirectionLabel(0), codes::ParameterDirectionLabel(1)}, 2,
                          dm.ProcedureParameters, "RDB$PARAMETER_TYPE",
-                         [](const db::Value& v) { return intOf(v) == 0 || intOf(v) == 1 ? intOf(v) : -1; }, params));
+                         zeroOrOne, params));
     p->addRow(boundRadio("ParameterTypeGroup", "Type", typeLabels(codes::TypeLabel::Parameter), 2, dm.ProcedureParamFieldInfo,
                          "RDB$FIELD_TYPE", typeButton, params));
     p->addRow(boundRadio("ParameterSubTypeGroup", "Subtype", codes::BlobSubTypeButtons(codes::SubTypeLabel::Parameter), 4,
                          dm.ProcedureParamFieldInfo, "RDB$FIELD_SUB_TYPE",
-                         [](const db::Value& v) { return codes::BlobSubTypeButton(intOf(v), codes::SubTypeLabel::Parameter); }, params));
+                         [](const db::Value& v) { return codes::BlobSubTypeButton(static_cast<int>(v.asIntOr(-1)), codes::SubTypeLabel::Parameter); }, params));
     p->addRow("Length", boundText("ParameterLengthEdit", dm.ProcedureParamFieldInfo, "RDB$FIELD_LENGTH", params));
     p->addRow("Scale", boundText("ParameterScaleEdit", dm.ProcedureParamFieldInfo, "RDB$FIELD_SCALE", params));
     p->addRow("Description", withButton(boundMemo("ParameterDescription", dm.ProcedureParameters, "RDB$DESCRIPTION", params),
@@ -391,10 +397,10 @@ QWidget* BuildDomainsPage(THauptformular* w, QWidget* parent) {
     auto* types = new QHBoxLayout;
     types->addWidget(new QLabel("Type", domains));
     types->addWidget(boundCombo("DomainTypeCombo", domainTypes, dm.Domains, "RDB$FIELD_TYPE",
-                                [](const db::Value& v) { return q(codes::FieldTypeLabel(intOf(v), codes::TypeLabel::ArgumentOrDomain)); }, domains));
+                                [](const db::Value& v) { return q(codes::FieldTypeLabel(static_cast<int>(v.asIntOr(-1)), codes::TypeLabel::ArgumentOrDomain)); }, domains));
     types->addWidget(new QLabel("Sub", domains));
     types->addWidget(boundCombo("DomainSubCombo", codes::BlobSubTypeButtons(codes::SubTypeLabel::DomainPage), dm.Domains, "RDB$FIELD_SUB_TYPE",
-                                [](const db::Value& v) { return q(codes::BlobSubTypeLabel(intOf(v), codes::SubTypeLabel::DomainPage)); }, domains));
+                                [](const db::Value& v) { return q(codes::BlobSubTypeLabel(static_cast<int>(v.asIntOr(-1)), codes::SubTypeLabel::DomainPage)); }, domains));
     df->addRow(types);
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(new QLabel("L.", domains));
@@ -420,16 +426,16 @@ QWidget* BuildDomainsPage(THauptformular* w, QWidget* parent) {
     auto* depBox = group("Depencies", content);
     const auto dependent = codes::DependencyTypeButtons(codes::DependencyLabel::DependentGroup);
     const auto dependedOn = codes::DependencyTypeButtons(codes::DependencyLabel::DependedOnGroup);
-    auto typeId = [](const db::Value& v) { return codes::DependencyTypeButton(intOf(v)); };
+    auto typeId = [](const db::Value& v) { return codes::DependencyTypeButton(static_cast<int>(v.asIntOr(-1))); };
     auto* dpf = new QFormLayout;
     dpf->addRow("Dependent Name",
                 withButton(boundText("DependentNameEdit", deps, "RDB$DEPENDENT_NAME", depBox),
-                           jumpButton("DependentJumpBtn", w, [&deps] { return app::DependencyJump(intOf(deps.value("RDB$DEPENDENT_TYPE")), false); },
+                           jumpButton("DependentJumpBtn", w, [&deps] { return app::DependencyJump(static_cast<int>(deps.value("RDB$DEPENDENT_TYPE").asIntOr(-1)), false); },
                                       deps, "RDB$DEPENDENT_NAME", depBox)));
     dpf->addRow(boundRadio("DependentTypeGroup", "Dependent Type", dependent, 4, deps, "RDB$DEPENDENT_TYPE", typeId, depBox));
     dpf->addRow("Depend on",
                 withButton(boundText("DependedOnNameEdit", deps, "RDB$DEPENDED_ON_NAME", depBox),
-                           jumpButton("DependedOnJumpBtn", w, [&deps] { return app::DependencyJump(intOf(deps.value("RDB$DEPENDED_ON_TYPE")), true); },
+                           jumpButton("DependedOnJumpBtn", w, [&deps] { return app::DependencyJump(static_cast<int>(deps.value("RDB$DEPENDED_ON_TYPE").asIntOr(-1)), true); },
                                       deps, "RDB$DEPENDED_ON_NAME", depBox)));
     dpf->addRow(boundRadio("DependedOnTypeGroup", "Depended on Type", dependedOn, 4, deps, "RDB$DEPENDED_ON_TYPE", typeId, depBox));
     dpf->addRow("Field Name", boundText("DependencyFieldEdit", deps, "RDB$FIELD_NAME", depBox));

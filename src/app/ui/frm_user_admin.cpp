@@ -57,7 +57,7 @@ TFrmUserAdmin::TFrmUserAdmin(QWidget* parent) : QDialog(parent) {
         levelLayout->addWidget(b);
     }
     catalog::ui::bindRadio(
-        levels, users, "ADMINR", [](const db::Value& v) { return v.isNull() ? -1 : static_cast<int>(v.asInt()); },
+        levels, users, "ADMINR", [](const db::Value& v) { return static_cast<int>(v.asIntOr(-1)); },
         [](int id) { return db::Value(id); });
 
     navigator_ = new DataSetNavigator(users, this);

@@ -23,8 +23,6 @@ namespace app::ui {
 
 using catalog::ui::q;
 
-int intOf(const db::Value& v) { return v.isNull() ? -1 : static_cast<int>(v.asInt()); }
-
 QLineEdit* boundText(const char* name, db::DataSet& ds, const char* column, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);

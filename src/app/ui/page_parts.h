@@ -27,7 +27,6 @@ namespace app::ui {
 
 class THauptformular;
 
-int intOf(const db::Value& v);  // -1 for NULL
 
 QLineEdit* boundText(const char* name, db::DataSet& ds, const char* column, QWidget* parent);
 QPlainTextEdit* boundMemo(const char* name, db::DataSet& ds, const char* column, QWidget* parent, int height = 48);

@@ -157,13 +157,13 @@ QWidget* RelationsPage::buildFieldsPanel() {
     form->addRow("Domain", withButton(domain, jumpButton("DomainJumpBtn", window_, JumpTarget::Domain, dm.RelationFields,
                                                          "RDB$FIELD_SOURCE", page)));
     form->addRow(boundRadio("FieldTypeGroup", "Field Type", typeLabels, 4, dm.Fields, "RDB$FIELD_TYPE",
-                            [](const db::Value& v) { return codes::FieldTypeButton(intOf(v)); }, page));
+                            [](const db::Value& v) { return codes::FieldTypeButton(static_cast<int>(v.asIntOr(-1))); }, page));
     form->addRow(boundRadio("BlobSubTypeGroup", "Blob Sub Type", codes::BlobSubTypeButtons(codes::SubTypeLabel::RelationPage), 5,
                             dm.Fields, "RDB$FIELD_SUB_TYPE",
                             [&dm](const db::Value& v) {
                                 // Only blobs have a sub-type worth showing.
-                                if (intOf(dm.Fields.value("RDB$FIELD_TYPE")) != codes::type::Blob) return -1;
-                                return codes::BlobSubTypeButton(intOf(v), codes::SubTypeLabel::RelationPage);
+                                if (static_cast<int>(dm.Fields.value("RDB$FIELD_TYPE").asIntOr(-1)) != codes::type::Blob) return -1;
+                                return codes::BlobSubTypeButton(static_cast<int>(v.asIntOr(-1)), codes::SubTypeLabel::RelationPage);
                             },
                             page));
     form->addRow("Default", boundMemo("FieldDefault", dm.Fields, "RDB$DEFAULT_SOURCE", page, 36));
@@ -188,7 +188,7 @@ QWidget* RelationsPage::buildDependencies() {
     auto* g = boundGrid("DependenciesGrid", deps,
                         {{"RDB$DEPENDENT_NAME", "Object", {}},
                          {"RDB$DEPENDENT_TYPE", "type",
-                          [](const db::Value& v) { return q(codes::DependencyTypeLabel(intOf(v), codes::DependencyLabel::Grid)); }},
+                          [](const db::Value& v) { return q(codes::DependencyTypeLabel(static_cast<int>(v.asIntOr(-1)), codes::DependencyLabel::Grid)); }},
                          {"RDB$FIELD_NAME", "Field", {}}},
                         page);
     auto* layout = new QVBoxLayout(page);
@@ -196,7 +196,7 @@ QWidget* RelationsPage::buildDependencies() {
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(jumpButton("DependencyJumpBtn", window_,
-                              [&deps] { return app::DependencyJump(intOf(deps.value("RDB$DEPENDENT_TYPE")), false); }, deps,
+                              [&deps] { return app::DependencyJump(static_cast<int>(deps.value("RDB$DEPENDENT_TYPE").asIntOr(-1)), false); }, deps,
                               "RDB$DEPENDENT_NAME", page));
     layout->addLayout(row);
     return page;
