@@ -51,6 +51,11 @@ const std::string& UsageText() {
         "      starts with SET SQL DIALECT n, holds no CREATE DATABASE and runs in an empty database of\n"
         "      the same dialect through isql or run-script. Names the server generated (INTEG_n,\n"
         "      RDB$PRIMARYn, ...) are left out.\n"
+        "  exports MODULE\n"
+        "      Prints the functions the library file MODULE exports (the export table of a Windows DLL,\n"
+        "      the function symbols of a shared object's dynamic symbol table), one a line: the name,\n"
+        "      TAB, the ordinal (of a shared object: the symbol's index), TAB, the function's address\n"
+        "      in decimal. A file that cannot be read as a module prints the reason and exits with 1.\n"
         "  --help\n"
         "      Prints this text.\n"
         "\n"
@@ -145,6 +150,13 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             const std::string& file = cl.positional[0];
             if (!RunScript(db, file, check, EnvironmentCredentials(), err)) return kExitFailure;
             out << (check ? "No errors in " : "Committed ") << file << "\n";
+            return kExitOk;
+        }
+        if (command == "exports") {
+            const CommandLine cl = parse(command, args, 1, {});
+            if (cl.positional.empty()) throw UsageError(command + ": the MODULE file is missing");
+            expectPositional(command, cl, 1);
+            Exports(cl.positional[0], out);
             return kExitOk;
         }
         throw UsageError("unknown command " + command);
