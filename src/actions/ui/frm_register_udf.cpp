@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,7 +35,13 @@ constexpr int kMaxLength = 32767;
 
 const QString kModuleFilter = "Function libraries (*.dll *.so);;dll (*.dll);;so (*.so);;All files (*)";
 
-QFont codeFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+// Names and types are code: a fixed-pitch font.
+QFont codeFont() {
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
 
 QStringList typeWords() {
     QStringList words;
@@ -137,7 +142,7 @@ private:
 // change reaches the model at once, so that nothing is left pending when the grid is left.
 class UdfParamsDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit UdfParamsDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* self = const_cast<UdfParamsDelegate*>(this);
@@ -148,21 +153,24 @@ public:
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->addItems(typeWords());
             combo->setFont(codeFont());
-            upperCaseInput(combo->lineEdit());
-            connect(combo, &QComboBox::currentTextChanged, self, [self, combo] { emit self->commitData(combo); });
+            connect(combo, &QComboBox::currentTextChanged, self, [self, combo] { self->commit(combo); });
             return combo;
         }
         auto* spin = new QSpinBox(parent);
         spin->setObjectName("LengthEditor");
         spin->setRange(0, kMaxLength);
-        connect(spin, &QSpinBox::valueChanged, self, [self, spin] { emit self->commitData(spin); });
+        connect(spin, &QSpinBox::valueChanged, self, [self, spin] { self->commit(spin); });
         return spin;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            // The model holds the typed text upper-cased and trimmed; while the user types, what
+            // is typed stays as it is.
+            const QString value = index.data(Qt::EditRole).toString();
+            if (combo->currentText().toUpper().trimmed() == value) return;
             const QSignalBlocker block(combo);
-            combo->setCurrentText(index.data(Qt::EditRole).toString());
+            combo->setCurrentText(value);
         } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
             const QSignalBlocker block(spin);
             spin->setValue(index.data(Qt::EditRole).toInt());
@@ -175,6 +183,15 @@ public:
         else if (auto* spin = qobject_cast<QSpinBox*>(editor))
             model->setData(index, spin->value(), Qt::EditRole);
     }
+
+private:
+    // Only the editor of the current cell commits: one the grid is closing (leaving an editable
+    // combo may still change its text) has handed over its value already.
+    void commit(QWidget* editor) {
+        if (view_->indexWidget(view_->currentIndex()) == editor) emit commitData(editor);
+    }
+
+    QAbstractItemView* view_;
 };
 
 // An edit with its button on the right.

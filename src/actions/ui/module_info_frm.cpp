@@ -1,6 +1,5 @@
 #include "actions/ui/module_info_frm.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,7 +25,10 @@ TModuleInfoFrm::TModuleInfoFrm(QWidget* parent) : QDialog(parent) {
     lbExport_ = new QListWidget(this);
     lbExport_->setObjectName("lbExport");
     lbExport_->setAccessibleName("Exported functions");
-    lbExport_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QFont code("Courier New");
+    code.setStyleHint(QFont::TypeWriter);
+    code.setFixedPitch(true);
+    lbExport_->setFont(code);
     info_->setBuddy(lbExport_);
     auto* ok = makeButton("OkBtn", "OK", this);
     auto* cancel = makeButton("CancelBtn", "Cancel", this);
