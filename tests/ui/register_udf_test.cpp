@@ -217,7 +217,7 @@ TEST_F(RegisterUdfWindow, ThePickerListsAModulesExportNamesOrSaysWhyItCannot) {
 
     EXPECT_EQ(picker.load(dir.file("notes.txt")), "");
     EXPECT_EQ(picker.exportList()->count(), 0);
-    EXPECT_TRUE(picker.findChild<QLabel*>("ModuleInfoLabel")->text().contains("neither a PE module nor an ELF shared object"));
+    EXPECT_TRUE(picker.findChild<QLabel*>("ModuleInfoLabel")->text().contains("Neither a PE module nor an ELF shared object"));
 
     // Unreadable: a message naming the file and the reason, then the picker with an empty list.
     std::string message;

@@ -287,8 +287,10 @@ TEST_F(SqlEditWindow, ScriptFilesRoundTripAndFailuresLeaveTheText) {
     std::string dialogName;
     auto choose = [&](QFileDialog* d) {
         dialogName = d->objectName().toStdString();
-        d->selectFile(QString::fromStdString(path));
-        // The dialog's own Open or Save button.
+        // The path typed into the dialog's file name field (selectFile leaves that field alone
+        // once it has the focus, which the shown dialog gives it sooner or later), then the
+        // dialog's own Open or Save button.
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
         d->findChild<QDialogButtonBox*>()->buttons().constFirst()->click();
     };
     uitest::onNextModalOf<QFileDialog>(choose, window.get());

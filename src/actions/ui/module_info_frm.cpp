@@ -65,7 +65,7 @@ QString TModuleInfoFrm::load(const std::string& moduleName) {
         if (module.isModule())
             info_->setText(QString("%1\n%2: %3 exported functions").arg(q(file), q(module.kind)).arg(lbExport_->count()));
         else
-            info_->setText(QString("%1\nneither a PE module nor an ELF shared object: no exports").arg(q(file)));
+            info_->setText(QString("%1\nNeither a PE module nor an ELF shared object: no exports").arg(q(file)));
         return {};
     } catch (const peinfo::ModuleReadError& e) {
         const QString reason = QString("The exports of \"%1\" cannot be read: %2.").arg(q(e.fileName()), q(e.reason()));
