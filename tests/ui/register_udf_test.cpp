@@ -128,7 +128,7 @@ TEST_F(RegisterUdfWindow, TypingPickingAnExportAndOkGiveTheDeclaration) {
     std::string functionName;
     QWidget* focused = nullptr;
     uitest::onNextModalOf<TFrmRegisterUdf>([&](TFrmRegisterUdf* d) {
-        focused = QApplication::focusWidget();
+        focused = d->focusWidget();  // the child that has the focus while the dialog is active
         EXPECT_EQ(child<QLineEdit>(d, "ModuleNameEdit")->text(), "ib_udf") << "the proposed module";
         // The name takes the identifier keys only, upper-cased.
         QTest::keyClicks(child<QLineEdit>(d, "UDFFunctionName"), "my-udf 1");
