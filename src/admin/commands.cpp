@@ -58,6 +58,11 @@ const std::string& UsageText() {
         "  restore --in FILE --db NEWPATH [--user USER] [--replace] [--verbose]\n"
         "      Creates the database NEWPATH from the backup FILE with gbak; an existing NEWPATH is\n"
         "      refused unless --replace is given. The exit status is the tool's.\n"
+        "  exports MODULE\n"
+        "      Prints the functions the library file MODULE exports (the export table of a Windows DLL,\n"
+        "      the function symbols of a shared object's dynamic symbol table), one a line: the name,\n"
+        "      TAB, the ordinal (of a shared object: the symbol's index), TAB, the function's address\n"
+        "      in decimal. A file that cannot be read as a module prints the reason and exits with 1.\n"
         "  --help\n"
         "      Prints this text.\n"
         "\n"
@@ -168,6 +173,13 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             const std::string db = cl.required(command, "db");
             return Restore(file, db, cl.options.count("replace") > 0, cl.options.count("verbose") > 0,
                            EnvironmentCredentials(cl.option("user")), out, err);
+        }
+        if (command == "exports") {
+            const CommandLine cl = parse(command, args, 1, {});
+            if (cl.positional.empty()) throw UsageError(command + ": the MODULE file is missing");
+            expectPositional(command, cl, 1);
+            Exports(cl.positional[0], out);
+            return kExitOk;
         }
         throw UsageError("unknown command " + command);
     } catch (const UsageError& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // The commands of kestrel-admin, Kestrel's command-line companion for headless work. Main reads
 // the command line (command_line.h) and calls them; each group lives in a file of its own:
-// repository_commands.cpp, catalog_commands.cpp, script_commands.cpp, backup_commands.cpp.
+// repository_commands.cpp, catalog_commands.cpp, script_commands.cpp, backup_commands.cpp,
+// exports_command.cpp.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -78,6 +79,11 @@ int Backup(const std::string& dbPath, const std::string& backupFile, bool verbos
 // Creates the database from the backup file (-C; -R with replace, -V with verbose), as Backup runs.
 int Restore(const std::string& backupFile, const std::string& dbPath, bool replace, bool verbose,
             const Credentials& login, std::ostream& out, std::ostream& err);
+// Prints the exports of the library module file, one a line as the module reader lists them: the
+// name, TAB, the ordinal (of an ELF shared object: the symbol's index), TAB, the function's address
+// in decimal. Throws actions::peinfo::ModuleReadError when the file cannot be read as a module,
+// also when it is neither a PE module nor an ELF shared object.
+void Exports(const std::string& moduleFile, std::ostream& out);
 
 // Runs a command line (without the program name); returns the exit status.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/module_fixtures.h"
 #include "catalog/code_tables.h"
 #include "db/connection.h"
 #include "db/statement.h"
@@ -667,3 +668,45 @@ TEST(KestrelAdminBackup, AFailingBackupExitsWithTheToolsStatusAndItsMessage) {
 }
 
 }  // namespace
+
+TEST(KestrelAdmin, ExportsPrintsAModulesExportListOrWhyItCannot) {
+    TempDir dir;
+    fixtures::PeModule m;
+    m.ordinalBase = 3;
+    m.functions = {{0x1000, {}}, {0, {}}, {0x1010, {}}};
+    m.names = {{"zeta", 0}, {"Alpha", 2}};
+    const std::string dll = fixtures::BuildPe(m).bytes;
+    std::ofstream(dir.file("lib.dll"), std::ios::binary) << dll;
+    std::ofstream(dir.file("cut.dll"), std::ios::binary) << dll.substr(0, fixtures::PeModule::kDataRaw + 20);
+    std::ofstream(dir.file("notes.txt")) << "no module\n";
+
+    Result r = runAdmin(dir, {"exports", dir.file("lib.dll")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Alpha\t5\t4112\nzeta\t3\t4096\n");
+    EXPECT_EQ(r.err, "");
+
+    const std::string ibUdf = "/usr/lib/x86_64-linux-gnu/firebird/3.0/UDF/ib_udf.so";
+    r = runAdmin(dir, {"exports", ibUdf});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    EXPECT_GT(out.size(), 30u);
+    EXPECT_NE(std::find(out.begin(), out.end(), "IB_UDF_abs\t48\t4688"), out.end());
+
+    struct Case {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {dir.file("missing.dll"), "cannot open the file (No such file or directory)"},
+        {dir.file("cut.dll"), "the file ends inside the export directory"},
+        {dir.file("notes.txt"), "neither a PE module nor an ELF shared object"},
+    };
+    for (const Case& c : cases) {
+        r = runAdmin(dir, {"exports", c.file});
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_EQ(r.err, "kestrel-admin: " + c.file + ": " + c.reason + "\n");
+    }
+    r = runAdmin(dir, {"exports"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "exports: the MODULE file is missing")) << r.err;
+}

@@ -14,7 +14,10 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "actions/udf_actions.h"
+#include "actions/ui/frm_register_udf.h"
 #include "app/data_modules.h"
+#include "app/ib_master_dm.h"
 #include "app/navigation.h"
 #include "app/ui/frm_expand_memo.h"
 #include "app/ui/hauptformular.h"
@@ -33,6 +36,7 @@
 #include "catalog/user_data_dm.h"
 #include "catalog/views_dm.h"
 #include "db/data_set.h"
+#include "reverse/reverse_engineering.h"
 
 namespace app::ui {
 
@@ -138,7 +142,7 @@ QWidget* BuildFunctionsPage(THauptformular*, QWidget* parent) {
     auto* f = new QFormLayout(functions);
     f->addRow("Name of Function", boundText("FunctionNameEdit", dm.Functions, "RDB$FUNCTION_NAME", functions));
     f->addRow("Alternate Name of Function", boundText("FunctionQueryNameEdit", dm.Functions, "RDB$QUERY_NAME", functions));
-    f->addRow("Module Name", boundText("FunctionModuleEdit", dm.Functions, "RDB$MODULE_NAME", functions));
+    f->addRow("Module Name", boundText("FunctionModuleNameEdit", dm.Functions, "RDB$MODULE_NAME", functions));
     f->addRow("Entry Point", boundText("FunctionEntryEdit", dm.Functions, "RDB$ENTRYPOINT", functions));
     f->addRow("Description", withButton(boundMemo("FunctionDescription", dm.Functions, "RDB$DESCRIPTION", functions),
                                         expandButton("FunctionExpandBtn", functions, [functions, &dm] {
@@ -157,7 +161,30 @@ QWidget* BuildFunctionsPage(THauptformular*, QWidget* parent) {
     auto* layout = new QVBoxLayout(d);
     layout->addWidget(functions);
     layout->addWidget(args);
-    layout->addWidget(buttonGrid({{"RegisterUdfBtn", "Register UDF"}, {"DropUdfBtn", "Drop Udf"}}, d));
+    auto* buttons = buttonGrid({{"RegisterUDFBtn", "Register UDF"}, {"DropUdfBtn", "Drop Udf"}}, d);
+    layout->addWidget(buttons);
+    auto* registerBtn = buttons->findChild<QPushButton*>("RegisterUDFBtn");
+    auto* dropBtn = buttons->findChild<QPushButton*>("DropUdfBtn");
+    registerBtn->setEnabled(true);
+    dropBtn->setEnabled(true);
+    registerBtn->setToolTip("Declare an external function that a library module implements");
+    dropBtn->setToolTip("Drop the current external function (the change log keeps its declaration for an undo)");
+    // Failed scripts end silently, as every catalog action's do; other failures are shown.
+    QObject::connect(registerBtn, &QPushButton::clicked, d, [d] {
+        try {
+            actions::ui::UiUdfDialogs dialogs(d);
+            actions::RegisterUdf(*app::IbMasterDM, dialogs);
+        } catch (const std::exception& e) {
+            catalog::ui::showError(d, e);
+        }
+    });
+    QObject::connect(dropBtn, &QPushButton::clicked, d, [d] {
+        try {
+            actions::DropUdf(*app::IbMasterDM, reverse::ReverseUDF);
+        } catch (const std::exception& e) {
+            catalog::ui::showError(d, e);
+        }
+    });
     return listAndDetails(parent, "Functions", locateEdit("FunctionLocate", dm.Functions, "RDB$FUNCTION_NAME", nullptr),
                           boundGrid("FunctionsGrid", dm.Functions, {{"RDB$FUNCTION_NAME", "Function", {}}}, nullptr), d);
 }
