@@ -332,6 +332,59 @@ void TIbMasterDM::Reconnect(const std::function<void()>& work) {
     reopen();
 }
 
+namespace {
+
+// What a connection connects with.
+struct ConnectionSettings {
+    std::string userName, password, sqlRole, server, databaseName, charSet;
+    db::Protocol protocol = db::Protocol::Local;
+    bool readOnlyLoginPrompt = false;
+
+    static ConnectionSettings of(const db::Connection& c) {
+        return {c.userName, c.password, c.sqlRole, c.server, c.databaseName, c.charSet, c.protocol, c.readOnlyLoginPrompt};
+    }
+    void applyTo(db::Connection& c) const {
+        c.userName = userName;
+        c.password = password;
+        c.sqlRole = sqlRole;
+        c.server = server;
+        c.databaseName = databaseName;
+        c.charSet = charSet;
+        c.protocol = protocol;
+        c.readOnlyLoginPrompt = readOnlyLoginPrompt;
+    }
+};
+
+}  // namespace
+
+bool TIbMasterDM::LoginAgain(const std::function<bool()>& login) {
+    if (!DefaultDatabase.isConnected() || !IBModellConnection.isConnected() || !tibModell.isOpen()) return login();
+    const ConnectionSettings catalog = ConnectionSettings::of(DefaultDatabase);
+    const ConnectionSettings repository = ConnectionSettings::of(IBModellConnection);
+    const LoginState state = Login;
+    const db::Value modelUser = tibModell.parameter("user");
+    FreezePage(idAll);
+    if (login()) return true;
+
+    // Cancelled: whatever the dialog left open goes, and the former session comes back.
+    CloseAllIntrb();
+    CloseModelTables();
+    DefaultDatabase.disconnect();
+    ScriptConnection.disconnect();
+    IBModellConnection.disconnect();
+    catalog.applyTo(DefaultDatabase);
+    repository.applyTo(IBModellConnection);
+    Login = state;
+    tibModell.setParameter("user", modelUser);
+    IBModellConnection.connect();
+    OpenModelTables();
+    UnfreezePage(idModell);
+    DefaultDatabase.connect();
+    OpenAllIntrb();
+    UnfreezePage(idAll);
+    return false;
+}
+
 // --- scripts ------------------------------------------------------------------------------------
 
 int TIbMasterDM::Compile(const db::StatementList& lines, bool checkOnly, bool disconnectFirst, bool reconnect) {

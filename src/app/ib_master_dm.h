@@ -106,6 +106,13 @@ public:
     // open and on the row it was on, the model repository data sets included.
     void Reconnect(const std::function<void()>& work);
 
+    // Runs the login again (login returns true for OK). When it is cancelled, the model that was open
+    // comes back: both connections with their former settings, the login state, the repository
+    // data sets on their rows and every catalog page on its row. Returns login's result. A session
+    // without an open model just runs login. Throws db::Error when the former model cannot be
+    // opened again (the dialog deleted it).
+    bool LoginAgain(const std::function<bool()>& login);
+
     // --- scripts (the executor is in compile.h) ----------------------------------------------
     // Runs the script on ScriptConnection in ScriptTransaction; 0 on success, -1 on failure (then
     // nothing since the script's last COMMIT has taken effect). checkOnly rolls back at the end;

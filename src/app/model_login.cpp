@@ -295,8 +295,16 @@ bool ModelLogin::Delete() {
 
 bool ModelLogin::EditModelProperties() {
     if (!m_.tibModell.isOpen() || m_.tibModell.isEmpty()) return false;
-    m_.Login.userName = m_.ModellUser.text("USRNAME");
-    m_.Login.accessLevel = static_cast<int>(m_.ModellUser.value("ADMINR").asIntOr(0));
+    // The level is the logged-in user's own row of the selected model (not whichever user row is
+    // current); a user without a row of the model gets none of the administration.
+    const db::Value user = m_.tibModell.parameter("user");
+    if (m_.ModellUser.isOpen() && m_.ModellUser.locate({"USRNAME"}, {user})) {
+        m_.Login.userName = m_.ModellUser.text("USRNAME");
+        m_.Login.accessLevel = static_cast<int>(m_.ModellUser.value("ADMINR").asIntOr(0));
+    } else {
+        m_.Login.userName = user.asString();
+        m_.Login.accessLevel = 0;
+    }
     m_.tibModell.edit();
     if (dialogs_.EditModelProperties(true)) {
         m_.tibModell.post();

@@ -133,6 +133,19 @@ bool IsExactNumber(const FieldTypeInfo& f) {
     }
 }
 
+std::string FieldTypeLabel(const FieldTypeInfo& f, TypeLabel where) {
+    if (IsExactNumber(f)) return FieldTypeText(f, TypeTextOptions{});
+    return FieldTypeLabel(f.type, where);
+}
+
+std::string FieldSubTypeLabel(const FieldTypeInfo& f, SubTypeLabel where) {
+    return f.type == type::Blob ? BlobSubTypeLabel(f.subType, where) : std::string();
+}
+
+int FieldSubTypeButton(const FieldTypeInfo& f, SubTypeLabel where) {
+    return f.type == type::Blob ? BlobSubTypeButton(f.subType, where) : -1;
+}
+
 int DeclaredDigits(const FieldTypeInfo& f) {
     if (f.precision > 0) return f.precision;
     // A double keeps 15 digits; its byte length (8) would come back as a narrower integer type.

@@ -150,6 +150,15 @@ inline std::string FieldTypeText(const FieldTypeInfo& field, int dialect) {
     return FieldTypeText(field, options);
 }
 
+// The label a page shows for a field's type: a NUMERIC or DECIMAL kept in an integer type or a
+// double by its kind, precision and scale ("NUMERIC(10,2)"), any other type by its label there.
+std::string FieldTypeLabel(const FieldTypeInfo& field, TypeLabel where);
+// The label of the field's blob sub type there; "" for a field that is no blob (the sub types of
+// NUMERIC and DECIMAL are no blob sub types).
+std::string FieldSubTypeLabel(const FieldTypeInfo& field, SubTypeLabel where);
+// The button of the field's blob sub type there; -1 for a field that is no blob.
+int FieldSubTypeButton(const FieldTypeInfo& field, SubTypeLabel where);
+
 // True for a NUMERIC or DECIMAL kept in an integer type or a double.
 bool IsExactNumber(const FieldTypeInfo& field);
 // The digits of an exact number: the declared precision where the catalog keeps one, 15 for a

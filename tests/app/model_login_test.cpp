@@ -156,6 +156,30 @@ TEST_F(LoginTest, ADatabaseThatIsNoRepositoryIsRefusedByName) {
     EXPECT_FALSE(m->tibModell.isOpen());
 }
 
+TEST_F(LoginTest, ThePropertiesBeforeOpenTakeTheLoggedInUsersOwnLevel) {
+    makeRepositoryWithModel();
+    // A second user of the model, at level 7, after SYSDBA's row.
+    m->ModellUser.insert();
+    m->ModellUser.setValue("USRNAME", "ANNA");
+    m->ModellUser.setValue("ADMINR", 7);
+    m->ModellUser.post();
+
+    login->Begin();
+    ASSERT_TRUE(login->Connect("ANNA", "pw", ""));
+    ASSERT_FALSE(m->tibModell.isEmpty());
+    ASSERT_GE(m->ModellUser.rowCount(), 2u);
+    m->ModellUser.first();
+    ASSERT_EQ(m->ModellUser.text("USRNAME"), "SYSDBA") << "SYSDBA's row, at level 10, is the current one";
+    int levelSeen = -1;
+    dialogs.properties = [&](bool) {
+        levelSeen = m->Login.accessLevel;
+        return false;
+    };
+    login->EditModelProperties();
+    EXPECT_EQ(levelSeen, 7);
+    EXPECT_EQ(m->Login.userName, "ANNA");
+}
+
 TEST_F(LoginTest, NewModelBelongsToTheUserAtLevel10AndOpensTheDatabase) {
     makeRepositoryWithModel();
     EXPECT_EQ(login->stage(), app::LoginStage::ModelOpen);

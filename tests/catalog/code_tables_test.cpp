@@ -343,3 +343,35 @@ TEST(CodeTables, TypeTextsRecreateTheStoredRow) {
         }
     }
 }
+
+TEST(CodeTables, PagesShowBlobSubTypesForBlobsOnlyAndNumbersByTheirKind) {
+    namespace codes = catalog::codes;
+    using codes::FieldTypeInfo;
+    struct Case {
+        FieldTypeInfo field;  // type, sub type, length, character length, precision, scale
+        std::string typeLabel;
+        std::string subTypeLabel;
+        int subTypeButton;
+    } cases[] = {
+        {{7, 1, 2, 0, 4, -1}, "NUMERIC(4,1)", "", -1},
+        {{8, 2, 4, 0, 9, -2}, "DECIMAL(9,2)", "", -1},
+        {{16, 1, 8, 0, 15, -2}, "NUMERIC(15,2)", "", -1},
+        {{16, 0, 8, 0, 0, 0}, codes::FieldTypeLabel(16, codes::TypeLabel::ArgumentOrDomain), "", -1},
+        {{27, 0, 8, 0, 0, -2}, "NUMERIC(15,2)", "", -1},  // a dialect 1 NUMERIC kept in a double
+        {{37, 0, 10, 10, 0, 0}, codes::FieldTypeLabel(37, codes::TypeLabel::ArgumentOrDomain), "", -1},
+        {{261, 0, 8}, codes::FieldTypeLabel(261, codes::TypeLabel::ArgumentOrDomain),
+         codes::BlobSubTypeLabel(0, codes::SubTypeLabel::DomainPage), codes::BlobSubTypeButton(0, codes::SubTypeLabel::DomainPage)},
+        {{261, 1, 8}, codes::FieldTypeLabel(261, codes::TypeLabel::ArgumentOrDomain),
+         codes::BlobSubTypeLabel(1, codes::SubTypeLabel::DomainPage), codes::BlobSubTypeButton(1, codes::SubTypeLabel::DomainPage)},
+        {{261, 2, 8}, codes::FieldTypeLabel(261, codes::TypeLabel::ArgumentOrDomain),
+         codes::BlobSubTypeLabel(2, codes::SubTypeLabel::DomainPage), codes::BlobSubTypeButton(2, codes::SubTypeLabel::DomainPage)},
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::to_string(c.field.type) + "/" + std::to_string(c.field.subType);
+        EXPECT_EQ(codes::FieldTypeLabel(c.field, codes::TypeLabel::ArgumentOrDomain), c.typeLabel) << where;
+        EXPECT_EQ(codes::FieldSubTypeLabel(c.field, codes::SubTypeLabel::DomainPage), c.subTypeLabel) << where;
+        EXPECT_EQ(codes::FieldSubTypeButton(c.field, codes::SubTypeLabel::DomainPage), c.subTypeButton) << where;
+    }
+    // The blob labels are real ones, not empty.
+    EXPECT_NE(codes::BlobSubTypeLabel(1, codes::SubTypeLabel::DomainPage), "");
+}

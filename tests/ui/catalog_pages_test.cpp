@@ -106,8 +106,17 @@ TEST_F(CatalogPages, EveryPageShowsEmployeesObjects) {
     EXPECT_EQ(checkedIn("ParameterDirectionGroup"), "input");
     ASSERT_TRUE(app::MixedDM->Domains.locate({"RDB$FIELD_NAME"}, {"FIRSTNAME"}));
     EXPECT_EQ(w->findChild<QComboBox*>("DomainTypeCombo")->currentText().toStdString(), "Varchar");
-    ASSERT_TRUE(app::MixedDM->Domains.locate({"RDB$FIELD_NAME"}, {"SALARY"}));
-    EXPECT_EQ(w->findChild<QComboBox*>("DomainTypeCombo")->currentText().toStdString(), "BigInt");  // NUMERIC(10,2)
+    // A NUMERIC or DECIMAL shows its kind, precision and scale, and no blob sub type.
+    struct DomainCase {
+        const char* domain;
+        const char* type;
+    } domainCases[] = {{"SALARY", "NUMERIC(10,2)"}, {"BUDGET", "DECIMAL(12,2)"}, {"FIRSTNAME", "Varchar"},
+                       {"EMPNO", "Smallint"}};
+    for (const auto& c : domainCases) {
+        ASSERT_TRUE(app::MixedDM->Domains.locate({"RDB$FIELD_NAME"}, {c.domain}));
+        EXPECT_EQ(w->findChild<QComboBox*>("DomainTypeCombo")->currentText().toStdString(), c.type) << c.domain;
+        EXPECT_EQ(w->findChild<QComboBox*>("DomainSubCombo")->currentText().toStdString(), "") << c.domain;
+    }
     EXPECT_EQ(checkedIn("ViewFieldTypeGroup").empty(), false);
 }
 

@@ -376,6 +376,25 @@ TEST_F(LoginWindow, MainWindowPagesAndTheRelationsPageFollowTheRelation) {
     EXPECT_GT(expectedDependents, 0);
     EXPECT_EQ(rows("DependenciesGrid"), expectedDependents);
 
+    // "Open / Create Model" and Cancel in the real login dialog (which disconnects everything as it
+    // opens): the model stays open, every page on its row, and its data window opens.
+    w.showLogin = [] { return app::ui::CheckLogIn(); };
+    bool cancelled = false;
+    uitest::onNextModalOf<TFrmLoginMD>([&](TFrmLoginMD* d) {
+        EXPECT_FALSE(app::IbMasterDM->DefaultDatabase.isConnected()) << "the dialog starts without a database";
+        d->findChild<QPushButton*>("AbortBtn")->click();
+        cancelled = true;
+    });
+    w.OpenModellClick();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(app::IbMasterDM->DefaultDatabase.isConnected());
+    EXPECT_TRUE(rel.Relations.isOpen());
+    EXPECT_EQ(text("RelationNameEdit"), "EMPLOYEE_PROJECT");
+    EXPECT_EQ(rows("RelationFieldsGrid"), 2);
+    EXPECT_EQ(app::IbMasterDM->tibModell.text("MODELLNAME"), "Employee");
+    EXPECT_TRUE(app::IbMasterDM->tibModell.isOpen());
+    EXPECT_EQ(app::IbMasterDM->Login.userName, "SYSDBA");
+
     // "Open / Create Model" shows the login again and reopens the catalog after OK.
     int shown = 0;
     w.showLogin = [&] { ++shown; return true; };

@@ -26,6 +26,7 @@
 #include "catalog/code_tables.h"
 #include "catalog/constraints_dm.h"
 #include "catalog/dependencies_dm.h"
+#include "catalog/field_type_row.h"
 #include "catalog/functions_dm.h"
 #include "catalog/indexes_dm.h"
 #include "catalog/mixed_dm.h"
@@ -119,7 +120,9 @@ QWidget* BuildViewsPage(THauptformular* w, QWidget* parent) {
                             "RDB$FIELD_TYPE", typeButton, d));
     form->addRow(boundRadio("ViewSubTypeGroup", "Sub Type", codes::BlobSubTypeButtons(codes::SubTypeLabel::RelationPage), 5,
                             dm.ViewFieldInf, "RDB$FIELD_SUB_TYPE",
-                            [](const db::Value& v) { return codes::BlobSubTypeButton(static_cast<int>(v.asIntOr(-1)), codes::SubTypeLabel::RelationPage); }, d));
+                            [&info = dm.ViewFieldInf](const db::Value&) {
+                                return codes::FieldSubTypeButton(catalog::FieldTypeInfoOf(info), codes::SubTypeLabel::RelationPage);
+                            }, d));
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(new QLabel("Length", d));
     sizes->addWidget(boundText("ViewFieldLength", dm.ViewFieldInf, "RDB$FIELD_LENGTH", d));
@@ -254,7 +257,9 @@ QWidget* BuildProceduresPage(THauptformular* w, QWidget* parent) {
                          "RDB$FIELD_TYPE", typeButton, params));
     p->addRow(boundRadio("ParameterSubTypeGroup", "Subtype", codes::BlobSubTypeButtons(codes::SubTypeLabel::Parameter), 4,
                          dm.ProcedureParamFieldInfo, "RDB$FIELD_SUB_TYPE",
-                         [](const db::Value& v) { return codes::BlobSubTypeButton(static_cast<int>(v.asIntOr(-1)), codes::SubTypeLabel::Parameter); }, params));
+                         [&info = dm.ProcedureParamFieldInfo](const db::Value&) {
+                             return codes::FieldSubTypeButton(catalog::FieldTypeInfoOf(info), codes::SubTypeLabel::Parameter);
+                         }, params));
     p->addRow("Length", boundText("ParameterLengthEdit", dm.ProcedureParamFieldInfo, "RDB$FIELD_LENGTH", params));
     p->addRow("Scale", boundText("ParameterScaleEdit", dm.ProcedureParamFieldInfo, "RDB$FIELD_SCALE", params));
     p->addRow("Description", withButton(boundMemo("ParameterDescription", dm.ProcedureParameters, "RDB$DESCRIPTION", params),
@@ -423,11 +428,20 @@ QWidget* BuildDomainsPage(THauptformular* w, QWidget* parent) {
     std::vector<std::string> domainTypes = typeLabels(codes::TypeLabel::ArgumentOrDomain);
     auto* types = new QHBoxLayout;
     types->addWidget(new QLabel("Type", domains));
-    types->addWidget(boundCombo("DomainTypeCombo", domainTypes, dm.Domains, "RDB$FIELD_TYPE",
-                                [](const db::Value& v) { return q(codes::FieldTypeLabel(static_cast<int>(v.asIntOr(-1)), codes::TypeLabel::ArgumentOrDomain)); }, domains));
+    // The whole row decides: a NUMERIC or DECIMAL shows its kind with precision and scale, and only
+    // a blob has a blob sub type.
+    db::DataSet& domainRows = dm.Domains;
+    auto* typeCombo = boundCombo("DomainTypeCombo", domainTypes, dm.Domains, "RDB$FIELD_TYPE", [&domainRows](const db::Value&) {
+        return q(codes::FieldTypeLabel(catalog::FieldTypeInfoOf(domainRows), codes::TypeLabel::ArgumentOrDomain));
+    }, domains);
+    typeCombo->setEditable(true);  // shows a text that is none of its items, such as NUMERIC(10,2)
+    typeCombo->lineEdit()->setReadOnly(true);
+    types->addWidget(typeCombo);
     types->addWidget(new QLabel("Sub", domains));
     types->addWidget(boundCombo("DomainSubCombo", codes::BlobSubTypeButtons(codes::SubTypeLabel::DomainPage), dm.Domains, "RDB$FIELD_SUB_TYPE",
-                                [](const db::Value& v) { return q(codes::BlobSubTypeLabel(static_cast<int>(v.asIntOr(-1)), codes::SubTypeLabel::DomainPage)); }, domains));
+                                [&domainRows](const db::Value&) {
+                                    return q(codes::FieldSubTypeLabel(catalog::FieldTypeInfoOf(domainRows), codes::SubTypeLabel::DomainPage));
+                                }, domains));
     df->addRow(types);
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(new QLabel("L.", domains));

@@ -114,8 +114,9 @@ QToolButton* THauptformular::addToolButton(const char* name, const QString& text
 }
 
 void THauptformular::OpenModellClick() {
-    if (!showLogin()) return;  // cancelled: the connections stay as the dialog left them
     try {
+        // Cancelled, the login leaves the model that was open, open, every page on its row.
+        if (!app::IbMasterDM->LoginAgain(showLogin)) return;
         app::IbMasterDM->OpenAllIntrb();
     } catch (const std::exception& e) {
         showError(this, e);
