@@ -587,28 +587,6 @@ TEST(KestrelAdminExtractDdl, WrongCallsAndAMissingDatabaseExitWithTheirStatusAnd
 
 namespace {
 
-// The row count of every table of the database, "NAME count" in name order.
-std::vector<std::string> tableRowCounts(const std::string& dbPath) {
-    db::Connection c;
-    c.databaseName = dbPath;
-    c.userName = "SYSDBA";
-    c.connect();
-    std::vector<std::string> names, counts;
-    {
-        db::Statement st(c, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                            "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-        st.open();
-        while (st.fetch()) names.push_back(st.value(0).asString());
-    }
-    for (const auto& n : names) {
-        db::Statement st(c, "SELECT COUNT(*) FROM " + n);
-        st.open();
-        st.fetch();
-        counts.push_back(n + " " + st.value(0).asString());
-    }
-    return counts;
-}
-
 TEST(KestrelAdminBackup, BackupAndRestoreIntoANewFileKeepMetadataAndRows) {
     TempDir dir;
     const std::string db = copyEmployee(dir);
@@ -628,9 +606,9 @@ TEST(KestrelAdminBackup, BackupAndRestoreIntoANewFileKeepMetadataAndRows) {
     ASSERT_EQ(ddl.status, 0) << ddl.err;
     EXPECT_TRUE(contains(ddl.out, "\nCREATE TABLE EMPLOYEE (\n"));
     EXPECT_TRUE(restoredDdl.out == ddl.out) << "the restored database's metadata differs";
-    const std::vector<std::string> counts = tableRowCounts(db);
+    const std::vector<std::string> counts = testsupport::tableRowCounts(db);
     ASSERT_EQ(counts.size(), 10u);
-    EXPECT_EQ(tableRowCounts(copy), counts);
+    EXPECT_EQ(testsupport::tableRowCounts(copy), counts);
 
     // An existing file is replaced only when asked.
     const Result again = runAdmin(dir, {"restore", "--in", file, "--db", copy});

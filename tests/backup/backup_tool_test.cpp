@@ -70,29 +70,6 @@ TEST(BackupTool, FoundInTheDirectoryElseOnThePath) {
     EXPECT_EQ(backup::BackupToolProgram(dir.path().string()), dir.file("gbak"));
 }
 
-std::vector<std::string> relationRowCounts(const std::string& dbPath) {
-    db::Connection c;
-    c.databaseName = dbPath;
-    c.userName = "SYSDBA";
-    c.connect();
-    std::vector<std::string> names;
-    {
-        db::Statement st(c,
-                         "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                         "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-        st.open();
-        while (st.fetch()) names.push_back(st.value(0).asString());
-    }
-    std::vector<std::string> counts;
-    for (const auto& n : names) {
-        db::Statement st(c, "SELECT COUNT(*) FROM " + n);
-        st.open();
-        st.fetch();
-        counts.push_back(n + " " + st.value(0).asString());
-    }
-    return counts;
-}
-
 TEST(BackupTool, BacksUpAndRestoresEmployeeThroughFileNamesWithBlanks) {
     TempDir dir;
     const std::string db = copyEmployee(dir);
@@ -114,9 +91,9 @@ TEST(BackupTool, BacksUpAndRestoresEmployeeThroughFileNamesWithBlanks) {
     const backup::ToolResult r =
         backup::RunTool(tool, backup::RestoreArguments(file, restored, {}), {"SYSDBA", ""}, collect);
     ASSERT_TRUE(r.succeeded()) << r.error << output;
-    const std::vector<std::string> counts = relationRowCounts(db);
+    const std::vector<std::string> counts = testsupport::tableRowCounts(db);
     ASSERT_EQ(counts.size(), 10u);
-    EXPECT_EQ(relationRowCounts(restored), counts);
+    EXPECT_EQ(testsupport::tableRowCounts(restored), counts);
 
     // Over the existing file: refused without "Replace Existing Database", done with it.
     backup::RestoreOptions keep;
@@ -128,7 +105,7 @@ TEST(BackupTool, BacksUpAndRestoresEmployeeThroughFileNamesWithBlanks) {
     output.clear();
     const backup::ToolResult replaced = backup::RunTool(tool, backup::RestoreArguments(file, restored, {}), {}, collect);
     EXPECT_TRUE(replaced.succeeded()) << output;
-    EXPECT_EQ(relationRowCounts(restored), counts);
+    EXPECT_EQ(testsupport::tableRowCounts(restored), counts);
 }
 
 TEST(BackupTool, AFailingBackupReportsTheToolsStatusAndMessage) {

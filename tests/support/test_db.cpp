@@ -10,6 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "db/connection.h"
+#include "db/statement.h"
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
@@ -84,6 +87,28 @@ std::string testServer() {
 std::string testServerPassword() {
     const char* s = std::getenv("KESTREL_TEST_PASSWORD");
     return s ? s : "";
+}
+
+std::vector<std::string> tableRowCounts(const std::string& dbPath) {
+    db::Connection c;
+    c.databaseName = dbPath;
+    c.userName = "SYSDBA";
+    c.connect();
+    std::vector<std::string> names;
+    {
+        db::Statement st(c, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                            "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
+        st.open();
+        while (st.fetch()) names.push_back(st.value(0).asString());
+    }
+    std::vector<std::string> counts;
+    for (const auto& n : names) {
+        db::Statement st(c, "SELECT COUNT(*) FROM " + n);
+        st.open();
+        st.fetch();
+        counts.push_back(n + " " + st.value(0).asString());
+    }
+    return counts;
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // copies of the EMPLOYEE sample.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -33,6 +34,10 @@ std::string copyEmployee(const TempDir& dir);
 
 // Runs isql-fb on dbPath with the script text; returns its output; throws when it fails.
 std::string runIsql(const std::string& dbPath, const std::string& scriptText);
+
+// The row count of every table of the database, "NAME count" in name order, read through a
+// connection of its own.
+std::vector<std::string> tableRowCounts(const std::string& dbPath);
 
 // The loopback server of the test run, if the environment names one ("localhost/3051") and its
 // SYSDBA password; empty when tests run without it.
