@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,14 +96,19 @@ TEST_F(SqlEditWindow, ComponentsCarryTheirNamesHintsAndSettings) {
     show({});
     EXPECT_EQ(window->windowTitle(), "sql editor");
     EXPECT_TRUE(window->isModal());
+    // Every tool button says what it does, with its shortcut.
     struct Case {
         const char* name;
         const char* hint;
         bool enabled;
+        QKeySequence key;
     } tools[] = {
-        {"SpeedButton1", "Open Sql Script", true}, {"SpeedButton2", "Edit Sql Script", true},
-        {"Search", "", true},                      {"SpeedButton6", "Code snippets ", false},
-        {"SpeedButton5", "", true},                {"SpeedButton3", "Syntax Check", true},
+        {"SpeedButton1", "Open Sql Script (Ctrl+O)", true, QKeySequence::Open},
+        {"SpeedButton2", "Edit Sql Script (Ctrl+S)", true, QKeySequence::Save},
+        {"Search", "Find text in the script (Ctrl+F)", true, QKeySequence::Find},
+        {"SpeedButton6", "Code snippets ", false, {}},
+        {"SpeedButton5", "Print the script (Ctrl+P)", true, QKeySequence::Print},
+        {"SpeedButton3", "Syntax Check (F9)", true, QKeySequence(Qt::Key_F9)},
     };
     for (const auto& c : tools) {
         auto* b = child<QToolButton>(window.get(), c.name);
@@ -110,7 +116,13 @@ TEST_F(SqlEditWindow, ComponentsCarryTheirNamesHintsAndSettings) {
         EXPECT_EQ(b->toolTip().toStdString(), c.hint) << c.name;
         EXPECT_EQ(b->isEnabled(), c.enabled) << c.name;
         EXPECT_FALSE(b->icon().isNull()) << c.name;
+        EXPECT_EQ(b->shortcut(), c.key) << c.name;
     }
+    // Ctrl+Enter runs the script as OK does.
+    bool runShortcut = false;
+    for (QShortcut* s : window->findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(Qt::CTRL | Qt::Key_Return)) runShortcut = true;
+    EXPECT_TRUE(runShortcut);
     // The syntax check stands at the right end of the tool bar.
     EXPECT_GT(child(window.get(), "SpeedButton3")->x(), child(window.get(), "SpeedButton5")->x() + 100);
     struct Button {
@@ -129,7 +141,7 @@ TEST_F(SqlEditWindow, ComponentsCarryTheirNamesHintsAndSettings) {
     EXPECT_NE(qobject_cast<QsciLexerSQL*>(e->lexer()), nullptr);
     EXPECT_TRUE(e->lexer()->defaultFont().fixedPitch());
     EXPECT_EQ(e->lexer()->defaultFont().family(), "Courier New");
-    EXPECT_EQ(e->wrapMode(), QsciScintilla::WrapWord);
+    EXPECT_EQ(e->wrapMode(), QsciScintilla::WrapNone);  // indented code keeps its lines
     EXPECT_EQ(e->tabWidth(), 8);
     EXPECT_GT(e->marginWidth(0), 0);
     EXPECT_FALSE(panel()->isVisible());
@@ -147,7 +159,7 @@ TEST_F(SqlEditWindow, ComponentsCarryTheirNamesHintsAndSettings) {
 
 // EditSql as the user closes it: the editor's starting text, the result and the caller's lines.
 TEST_F(SqlEditWindow, EditSqlHandsBackTheEditedLinesOnlyOnOk) {
-    enum class Close { Ok, Cancel, CloseBox };
+    enum class Close { Ok, Cancel, CloseBox, CtrlEnter };
     struct Case {
         const char* what;
         std::vector<std::string> given;
@@ -167,6 +179,7 @@ TEST_F(SqlEditWindow, EditSqlHandsBackTheEditedLinesOnlyOnOk) {
          {"SELECT 1", "FROM RDB$DATABASE;"}},
         {"a break typed at the end adds no line", {"a"}, "a", 1, "\n", Close::Ok, 1, {"a"}},
         {"an empty last line survives OK", {"a", ""}, "a\n\n", 3, "", Close::Ok, 1, {"a", ""}},
+        {"edited, Ctrl+Enter runs as OK", {"a"}, "a", 1, "\nb;", Close::CtrlEnter, 1, {"a", "b;"}},
     };
     for (const auto& c : cases) {
         StatementList lines(c.given);
@@ -190,6 +203,15 @@ TEST_F(SqlEditWindow, EditSqlHandsBackTheEditedLinesOnlyOnOk) {
                 case Close::Ok: w->findChild<QPushButton*>("BitBtn1")->click(); break;
                 case Close::Cancel: w->findChild<QPushButton*>("BitBtn2")->click(); break;
                 case Close::CloseBox: w->close(); break;
+                case Close::CtrlEnter:
+                    w->activateWindow();
+                    QTest::qWaitForWindowActive(w);
+                    QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+                    if (w->isVisible()) {
+                        ADD_FAILURE() << "Ctrl+Enter left the window open";
+                        w->findChild<QPushButton*>("BitBtn2")->click();
+                    }
+                    break;
             }
         });
         const int result = actions::ui::EditSql(lines);

@@ -14,6 +14,8 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSplitter>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,14 +104,19 @@ TSqlEditFrm::TSqlEditFrm(QWidget* parent) : QDialog(parent) {
     setSizeGripEnabled(true);
 
     // --- tool bar ---------------------------------------------------------------------------------
-    auto* open = makeToolButton("SpeedButton1", QStyle::SP_DialogOpenButton, "Open", "Open Sql Script", this);
-    auto* save = makeToolButton("SpeedButton2", QStyle::SP_DialogSaveButton, "Save", "Edit Sql Script", this);
-    auto* search = makeToolButton("Search", QStyle::SP_FileDialogContentsView, "Find", nullptr, this);
+    auto* open = makeToolButton("SpeedButton1", QStyle::SP_DialogOpenButton, "Open", "Open Sql Script (Ctrl+O)", this);
+    auto* save = makeToolButton("SpeedButton2", QStyle::SP_DialogSaveButton, "Save", "Edit Sql Script (Ctrl+S)", this);
+    auto* search = makeToolButton("Search", QStyle::SP_FileDialogContentsView, "Find", "Find text in the script (Ctrl+F)", this);
     auto* snippets = makeToolButton("SpeedButton6", QStyle::SP_FileDialogDetailedView, "Snippets", "Code snippets ", this);
     // Snippets come from the snippet store, which this window does not reach yet.
     snippets->setEnabled(false);
-    auto* print = makeToolButton("SpeedButton5", QStyle::SP_FileIcon, "Print", nullptr, this);
-    auto* check = makeToolButton("SpeedButton3", QStyle::SP_DialogApplyButton, "Check", "Syntax Check", this);
+    auto* print = makeToolButton("SpeedButton5", QStyle::SP_FileIcon, "Print", "Print the script (Ctrl+P)", this);
+    auto* check = makeToolButton("SpeedButton3", QStyle::SP_DialogApplyButton, "Check", "Syntax Check (F9)", this);
+    open->setShortcut(QKeySequence::Open);
+    save->setShortcut(QKeySequence::Save);
+    search->setShortcut(QKeySequence::Find);
+    print->setShortcut(QKeySequence::Print);
+    check->setShortcut(Qt::Key_F9);
     auto* tools = new QHBoxLayout;
     tools->setSpacing(2);
     for (QToolButton* b : {open, save, search, snippets, print}) tools->addWidget(b);
@@ -127,7 +134,7 @@ TSqlEditFrm::TSqlEditFrm(QWidget* parent) : QDialog(parent) {
     lexer->setFont(font);  // every style
     SqlMemo_->setFont(font);
     SqlMemo_->setLexer(lexer);
-    SqlMemo_->setWrapMode(QsciScintilla::WrapWord);
+    SqlMemo_->setWrapMode(QsciScintilla::WrapNone);  // indented code stays as it is laid out
     SqlMemo_->setTabWidth(8);
     SqlMemo_->setIndentationsUseTabs(true);
     SqlMemo_->setMarginType(0, QsciScintilla::NumberMargin);
@@ -168,6 +175,13 @@ TSqlEditFrm::TSqlEditFrm(QWidget* parent) : QDialog(parent) {
     auto* cancel = makeButton("BitBtn2", "Cancel", this);
     auto* help = makeButton("BitBtn3", "Help", this);
     ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    // Ctrl+Enter runs the script as OK does (the editor keeps Enter for new lines).
+    ok->setToolTip("Run the script (Ctrl+Enter)");
+    auto* run = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    auto* runEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    connect(run, &QShortcut::activated, ok, &QPushButton::click);
+    connect(runEnter, &QShortcut::activated, ok, &QPushButton::click);
+    cancel->setToolTip("Close without running the script (Esc)");
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
