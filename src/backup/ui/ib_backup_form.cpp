@@ -9,25 +9,14 @@
 #include <QVBoxLayout>
 
 #include "backup/ui/file_name_row.h"
+#include "backup/ui/tool_dialog_parts.h"
 #include "backup/ui/wait_restore_formular.h"
 #include "catalog/ui/dialog_parts.h"
 #include "catalog/ui/message_boxes.h"
 
 namespace backup::ui {
 
-using catalog::ui::makeButton;
 using catalog::ui::showMessage;
-
-namespace {
-
-QCheckBox* option(const char* name, const char* text, const char* tip, QWidget* parent) {
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setToolTip(tip);
-    return box;
-}
-
-}  // namespace
 
 TIBBackupForm::TIBBackupForm(const ToolSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup) {
     setObjectName("IBBackupForm");
@@ -47,42 +36,20 @@ TIBBackupForm::TIBBackupForm(const ToolSetup& setup, QWidget* parent) : QDialog(
 
     auto* group = new QGroupBox("Backup Options", this);
     group->setObjectName("BackupOptions");
-    TransportableCheck = option("TransportableCheck", "Transportable Format",
+    TransportableCheck = optionCheck("TransportableCheck", "Transportable Format",
                                 "Write the backup in a format any platform can restore (-T); else -NT", group);
-    MetadataOnlyCheck = option("MetadataOnlyCheck", "Backup Metadata only", "Back up the definitions without data (-M)", group);
-    NoGarbageCollectionCheck = option("NoGarbageCollectionCheck", "Disable Garbage Collection",
+    MetadataOnlyCheck = optionCheck("MetadataOnlyCheck", "Backup Metadata only", "Back up the definitions without data (-M)", group);
+    NoGarbageCollectionCheck = optionCheck("NoGarbageCollectionCheck", "Disable Garbage Collection",
                                       "Do not collect old record versions while reading (-G)", group);
-    IgnoreLimboCheck = option("IgnoreLimboCheck", "Ignore Transactions in Limbo",
+    IgnoreLimboCheck = optionCheck("IgnoreLimboCheck", "Ignore Transactions in Limbo",
                               "Leave out the changes of transactions in limbo (-L)", group);
-    IgnoreChecksumCheck = option("IgnoreChecksumCheck", "Ignore Checksum", "Go on past checksum errors (-IG)", group);
-    VerboseCheck = option("VerboseCheck", "Verbose Output", "The tool reports every step it takes (-V)", group);
-    auto* groupLayout = new QVBoxLayout(group);
-    for (QCheckBox* b : {TransportableCheck, MetadataOnlyCheck, NoGarbageCollectionCheck, IgnoreLimboCheck,
-                         IgnoreChecksumCheck, VerboseCheck})
-        groupLayout->addWidget(b);
-
-    auto* ok = makeButton("OKBtn", "OK", this);
-    ok->setToolTip("Start the backup");
-    ok->setDefault(true);
-    auto* cancel = makeButton("CancelBtn", "Cancel", this);
-    cancel->setToolTip("Close without a backup");
-    auto* help = makeButton("HelpBtn", "Help", this);
-    help->setToolTip("What this dialog does");
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(group);
-    layout->addLayout(catalog::ui::buttonRow({}, {ok, cancel, help}));
-    resize(640, sizeHint().height());
-
-    connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] {
-        showMessage(this,
-                    "Backs up the database into the backup file with the backup tool (gbak). The tool logs in "
-                    "as the user of this session; its messages and how it ended appear in the window that "
-                    "opens when it starts.");
-    });
+    IgnoreChecksumCheck = optionCheck("IgnoreChecksumCheck", "Ignore Checksum", "Go on past checksum errors (-IG)", group);
+    VerboseCheck = optionCheck("VerboseCheck", "Verbose Output", "The tool reports every step it takes (-V)", group);
+    layOutToolDialog(this, form, group, "Start the backup", "Close without a backup",
+                     "Backs up the database into the backup file with the backup tool (gbak). The tool logs in as "
+                     "the user of this session; its messages and how it ended appear in the window that opens when "
+                     "it starts.",
+                     [this] { OKBtnClick(); });
 }
 
 BackupOptions TIBBackupForm::Options() const {
@@ -106,10 +73,8 @@ void TIBBackupForm::OKBtnClick() {
         return;
     }
     auto prepare = [this](TWaitRestoreFormular& wait) {
-        wait.Process.SetAppName(setup_.program);
-        wait.Process.SetArguments(
-            BackupArguments(DatabaseLocation->text().toStdString(), BackupLocation->text().toStdString(), Options()));
-        wait.Process.SetEnvironment(CredentialEnvironment(setup_.credentials));
+        prepareToolRun(wait, setup_,
+                       BackupArguments(DatabaseLocation->text().toStdString(), BackupLocation->text().toStdString(), Options()));
         connect(&wait, &TWaitRestoreFormular::ended, this, &TIBBackupForm::ProcessFinished);
     };
     if (WaitForEnd) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "backup/ui/file_name_row.h"
+#include "backup/ui/tool_dialog_parts.h"
 #include "backup/ui/ib_backup_form.h"
 #include "backup/ui/wait_restore_formular.h"
 #include "catalog/ui/dialog_parts.h"
@@ -15,19 +16,7 @@
 
 namespace backup::ui {
 
-using catalog::ui::makeButton;
 using catalog::ui::showMessage;
-
-namespace {
-
-QCheckBox* option(const char* name, const char* text, const char* tip, QWidget* parent) {
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setToolTip(tip);
-    return box;
-}
-
-}  // namespace
 
 TIBRestoreForm::TIBRestoreForm(const ToolSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup) {
     setObjectName("IBRestoreForm");
@@ -45,43 +34,21 @@ TIBRestoreForm::TIBRestoreForm(const ToolSetup& setup, QWidget* parent) : QDialo
 
     auto* group = new QGroupBox("Restore Options", this);
     group->setObjectName("RestoreOptions");
-    ReplaceCheck = option("ReplaceCheck", "Replace Existing Database", "Replace the database file when it exists (-REP)", group);
+    ReplaceCheck = optionCheck("ReplaceCheck", "Replace Existing Database", "Replace the database file when it exists (-REP)", group);
     ReplaceCheck->setChecked(true);
-    CommitEachTableCheck = option("CommitEachTableCheck", "Commit after each Table",
+    CommitEachTableCheck = optionCheck("CommitEachTableCheck", "Commit after each Table",
                                   "Commit the data of each table on its own (-O)", group);
-    WithoutShadowsCheck = option("WithoutShadowsCheck", "Restore without Shadows", "Leave out the shadow files (-K)", group);
-    DeactivateIndexesCheck = option("DeactivateIndexesCheck", "Deactivate Indexes",
+    WithoutShadowsCheck = optionCheck("WithoutShadowsCheck", "Restore without Shadows", "Leave out the shadow files (-K)", group);
+    DeactivateIndexesCheck = optionCheck("DeactivateIndexesCheck", "Deactivate Indexes",
                                     "Restore the indices inactive (-I)", group);
-    NoValidityCheck = option("NoValidityCheck", "Do not Restore Validity Conditions",
+    NoValidityCheck = optionCheck("NoValidityCheck", "Do not Restore Validity Conditions",
                              "Leave out check constraints and domain conditions (-NO)", group);
-    VerboseCheck = option("VerboseCheck", "Verbose Output", "The tool reports every step it takes (-V)", group);
-    auto* groupLayout = new QVBoxLayout(group);
-    for (QCheckBox* b : {ReplaceCheck, CommitEachTableCheck, WithoutShadowsCheck, DeactivateIndexesCheck,
-                         NoValidityCheck, VerboseCheck})
-        groupLayout->addWidget(b);
-
-    auto* ok = makeButton("OKBtn", "OK", this);
-    ok->setToolTip("Start the restore");
-    ok->setDefault(true);
-    auto* cancel = makeButton("CancelBtn", "Cancel", this);
-    cancel->setToolTip("Close without a restore");
-    auto* help = makeButton("HelpBtn", "Help", this);
-    help->setToolTip("What this dialog does");
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(group);
-    layout->addLayout(catalog::ui::buttonRow({}, {ok, cancel, help}));
-    resize(640, sizeHint().height());
-
-    connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] {
-        showMessage(this,
-                    "Creates the data file from the backup file with the backup tool (gbak). With \"Replace "
-                    "Existing Database\" an existing data file is replaced. The tool logs in as the user of this "
-                    "session; its messages and how it ended appear in the window that opens when it starts.");
-    });
+    VerboseCheck = optionCheck("VerboseCheck", "Verbose Output", "The tool reports every step it takes (-V)", group);
+    layOutToolDialog(this, form, group, "Start the restore", "Close without a restore",
+                     "Creates the data file from the backup file with the backup tool (gbak). With \"Replace "
+                     "Existing Database\" an existing data file is replaced. The tool logs in as the user of this "
+                     "session; its messages and how it ended appear in the window that opens when it starts.",
+                     [this] { OKBtnClick(); });
 }
 
 RestoreOptions TIBRestoreForm::Options() const {
@@ -105,9 +72,7 @@ void TIBRestoreForm::OKBtnClick() {
         return;
     }
     TWaitRestoreFormular wait("Restore", this);
-    wait.Process.SetAppName(setup_.program);
-    wait.Process.SetArguments(RestoreArguments(BackupFile->text().toStdString(), DataFile->text().toStdString(), Options()));
-    wait.Process.SetEnvironment(CredentialEnvironment(setup_.credentials));
+    prepareToolRun(wait, setup_, RestoreArguments(BackupFile->text().toStdString(), DataFile->text().toStdString(), Options()));
     wait.WaitFormStart();
     wait.exec();
     outcome_ = wait.succeeded() ? ToolOutcome::Succeeded : ToolOutcome::Failed;
