@@ -68,28 +68,6 @@ std::string readFixture(const std::string& name) {
     return s.str();
 }
 
-// Runs isql-fb with a client character set on the script, which is UTF-8 text: for another client
-// set it is first turned into that set's bytes (iconvName: the set's name for iconv), as a client
-// of that set would have written it. Without a database the script creates one. Throws with isql's
-// output when anything fails.
-void runIsqlAs(const std::string& dbPath, const std::string& script, const std::string& clientCharSet,
-               const std::string& iconvName = "UTF-8") {
-    TempDir work;
-    const std::string utf8File = work.file("utf8.sql"), clientFile = work.file("client.sql");
-    std::ofstream(utf8File) << script << "\n";
-    std::string cmd = "iconv -f UTF-8 -t " + iconvName + " '" + utf8File + "' > '" + clientFile +
-                      "' && env -u FIREBIRD isql-fb -b -q -user SYSDBA -ch " + clientCharSet;
-    if (!dbPath.empty()) cmd += " '" + dbPath + "'";
-    cmd += " -i '" + clientFile + "' 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run isql-fb");
-    std::string output;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) output.append(buf.data(), n);
-    if (pclose(pipe) != 0) throw std::runtime_error("isql-fb failed on " + dbPath + ":\n" + output);
-}
-
 // An empty database of a dialect and a default character set; the script, if any, runs in it
 // through a client of the given character set.
 void createDatabaseIn(const std::string& dbPath, int dialect, const std::string& charSet, const std::string& script = {},

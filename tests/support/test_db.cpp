@@ -34,18 +34,26 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-std::string runIsql(const std::string& dbPath, const std::string& scriptText) {
+std::string runIsqlAs(const std::string& dbPath, const std::string& scriptText, const std::string& clientCharSet,
+                      const std::string& iconvName) {
     TempDir work;
     const std::string scriptFile = work.file("script.sql");
     {
         std::ofstream out(scriptFile);
         out << scriptText << "\n";
     }
+    std::string cmd, input = scriptFile;
+    if (!clientCharSet.empty()) {
+        // The script's bytes as a client of that character set would have written them.
+        input = work.file("client.sql");
+        cmd = "iconv -f UTF-8 -t " + iconvName + " '" + scriptFile + "' > '" + input + "' && ";
+    }
     // The embedded engine needs no password; a FIREBIRD variable pointing at a private server's
     // configuration would make it use that server's security database, so it is dropped here.
-    std::string cmd = "env -u FIREBIRD isql-fb -b -q -user SYSDBA";
+    cmd += "env -u FIREBIRD isql-fb -b -q -user SYSDBA";
+    if (!clientCharSet.empty()) cmd += " -ch " + clientCharSet;
     if (!dbPath.empty()) cmd += " '" + dbPath + "'";
-    cmd += " -i '" + scriptFile + "' 2>&1";
+    cmd += " -i '" + input + "' 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot run isql-fb");
     std::string output;
@@ -56,6 +64,8 @@ std::string runIsql(const std::string& dbPath, const std::string& scriptText) {
     if (status != 0) throw std::runtime_error("isql-fb failed on " + dbPath + ":\n" + output);
     return output;
 }
+
+std::string runIsql(const std::string& dbPath, const std::string& scriptText) { return runIsqlAs(dbPath, scriptText, {}); }
 
 void createDatabase(const std::string& dbPath, int dialect, const std::string& scriptText) {
     std::ostringstream s;

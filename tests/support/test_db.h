@@ -34,6 +34,10 @@ std::string copyEmployee(const TempDir& dir);
 
 // Runs isql-fb on dbPath with the script text; returns its output; throws when it fails.
 std::string runIsql(const std::string& dbPath, const std::string& scriptText);
+// The same through a client of clientCharSet (isql -ch); the script, UTF-8 text, is first turned
+// into that set's bytes (iconvName: the set's name for iconv). An empty clientCharSet is runIsql.
+std::string runIsqlAs(const std::string& dbPath, const std::string& scriptText, const std::string& clientCharSet,
+                      const std::string& iconvName = "UTF-8");
 
 // The row count of every table of the database, "NAME count" in name order, read through a
 // connection of its own.
